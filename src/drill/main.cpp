@@ -1,0 +1,136 @@
+// kopfrechnen: an arithmetic drill for the text console. The menu, the main
+// loop and the series of ten tasks.
+#include "../console/console.h"
+#include "drill.h"
+
+#include <iostream>
+#include <limits>
+
+namespace {
+
+// The menu options: row, text and key. Every text is 24 characters long and
+// starts in column 25, so the key echo in column 49 follows the last one.
+struct Option {
+    short zeile;
+    const char* text;
+};
+const Option optionen[] = {
+    {1, "       Addition    (a)  "},
+    {2, "    Subtraktion    (s)  "},
+    {3, " Multiplikation    (m)  "},
+    {4, "       Division    (d)  "},
+    {5, "germischte Aufg.   (g)  "},
+    {7, "    Abbruch mit    (e)  "},
+};
+
+// Whether `taste` is one of the menu keys a, s, m, d, g, e.
+bool ist_menuetaste(char taste)
+{
+    switch (taste) {
+    case 'a': case 's': case 'm': case 'd': case 'g': case 'e':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Writes the menu, its title wherever the cursor stands, and reads keys into
+// T until one is a menu key. Every key is echoed at (7, 49). At the end of
+// input T becomes 'e'.
+void menue()
+{
+    std::cout << "Waehle eine Rechenart:";
+    for (const Option& o : optionen) {
+        con_goto(o.zeile, 25);
+        std::cout << o.text;
+    }
+    do {
+        int taste = con_getch();
+        if (taste == CON_EOF) {
+            T = 'e';
+            return;
+        }
+        T = static_cast<char>(taste);
+        con_goto(7, 49);
+        std::cout << " \b" << T;
+    } while (!ist_menuetaste(T));
+}
+
+// Reads the answer to task k into Res. Input that does not start with a whole
+// number fitting 32 bits is erased from the row, the rest of its line is
+// dropped and the task waits again at column 23. Returns false at the end of
+// input.
+bool antwort()
+{
+    while (!(std::cin >> Res)) {
+        if (std::cin.eof())
+            return false;
+        std::cin.clear();
+        std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        con_goto(k, 23);
+        con_erase_line();
+    }
+    return true;
+}
+
+} // namespace
+
+// Menu, series and rating, over and over until the key e (or the end of
+// input), then the farewell.
+int main()
+{
+    int operand[2];
+    int limit;
+
+    con_init();
+    con_color("1B");
+    do {
+        r = 0;
+        f = 0;
+        menue();
+        if (T != 'e') {
+            con_cls();
+            for (k = 1; k <= 10; ++k) {
+                neue_aufgabe(operand, limit);
+                a = k;
+                posxy(4, a, k);
+                std::cout << k;
+                con_color("1B");
+                a = operand[0];
+                posxy(15, a, k);
+                std::cout << operand[0] << rechenzeichen();
+                a = operand[1];
+                posxy(20, a, k);
+                std::cout << operand[1] << " = ";
+                if (!antwort()) {
+                    T = 'e';
+                    break;
+                }
+                con_goto(k, 22);
+                std::cout << "       ";
+                a = Res;
+                posxy(26, a, k);
+                std::cout << Res;
+                if (erwartet(operand) == Res) {
+                    con_goto(k, 30);
+                    ++r;
+                    std::cout << "sehr gut\n";
+                } else {
+                    con_goto(k, 55);
+                    ++f;
+                    std::cout << "falsch\n";
+                }
+            }
+            if (T != 'e')
+                Bewertung(r);
+        }
+        con_cls();
+    } while (T != 'e');
+
+    con_goto(20, 50);
+    std::cout << "good bye";
+    con_color("0F");
+    con_sleep(3000);
+    con_end();
+    return 0;
+}

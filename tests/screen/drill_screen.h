@@ -1,0 +1,64 @@
+// Helpers for screen tests of the drill: starting a series and reading a
+// task back from the screen, as the child would.
+#pragma once
+
+#include "terminal.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+// A task as it stands on its row.
+struct Task {
+    int first = 0;
+    char op = 0;
+    int second = 0;
+    // The right answer to the task.
+    int answer() const
+    {
+        switch (op) {
+        case '+': return first + second;
+        case '-': return first - second;
+        case 'x': return first * second;
+        default: return first / second;
+        }
+    }
+};
+
+// Reads the task on row k: the operands and operator in columns 5 to 22.
+inline bool read_task(const Terminal& t, int k, Task& task)
+{
+    std::string s = t.text(k, 1, 22);
+    int number;
+    char eq;
+    return std::sscanf(s.c_str(), "%d %d %c %d %c", &number, &task.first, &task.op, &task.second, &eq) == 5
+           && number == k && eq == '=';
+}
+
+// Waits until task k is shown and waits for its answer, then reads it.
+inline Task wait_task(Terminal& t, int k)
+{
+    Task task;
+    EXPECT_TRUE(t.wait_until([&] { return read_task(t, k, task) && t.cursor_row() == k && t.cursor_col() == 23; }))
+        << "task " << k << " is not waiting for its answer\n" << t.dump();
+    return task;
+}
+
+// Waits for the menu to be complete and waiting for a key.
+inline void wait_menu(Terminal& t)
+{
+    ASSERT_TRUE(t.wait_text(7, 25, "    Abbruch mit    (e)  ")) << t.dump();
+    ASSERT_TRUE(t.wait_cursor(7, 49)) << t.dump();
+}
+
+// Answers all ten tasks of a series, the first `right` of them right and
+// the rest wrong.
+inline void answer_series(Terminal& t, int right)
+{
+    for (int k = 1; k <= 10; ++k) {
+        Task task = wait_task(t, k);
+        int answer = task.answer() + (k <= right ? 0 : 1);
+        t.send(std::to_string(answer) + "\r");
+        std::string verdict = k <= right ? "sehr gut" : "falsch";
+        ASSERT_TRUE(t.wait_text(k, k <= right ? 30 : 55, verdict)) << t.dump();
+    }
+}
