@@ -6,6 +6,18 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
+
+// The command line that starts the program under test, given by the build:
+// the program itself, or wine and the Windows program.
+inline std::vector<std::string> program()
+{
+#ifdef KOPFRECHNEN_EXE
+    return {KOPFRECHNEN_COMMAND, KOPFRECHNEN_EXE};
+#else
+    return {KOPFRECHNEN_COMMAND};
+#endif
+}
 
 // A task as it stands on its row.
 struct Task {

@@ -14,7 +14,7 @@ const Colour DEFAULT{Colour::DEFAULT};
 // with status 0.
 TEST(EndOfInput, CtrlDAtAnAnswerGoesToTheFarewell)
 {
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send("a");
     Task task = wait_task(t, 1);
@@ -43,7 +43,7 @@ TEST_P(PipedInputEnds, GoesToTheFarewell)
     const PipedInput& in = GetParam();
     Terminal::Options options;
     options.stdin_bytes = &in.bytes;
-    Terminal t({program_path()}, options);
+    Terminal t(program(), options);
     ASSERT_TRUE(t.wait_exit(15000)) << t.dump();
     EXPECT_TRUE(t.exited_normally());
     EXPECT_EQ(t.exit_status(), 0);
@@ -78,7 +78,7 @@ class Signals : public testing::TestWithParam<Stop> {};
 TEST_P(Signals, GiveTheTerminalBack)
 {
     const Stop& stop = GetParam();
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     if (stop.at_answer) {
         t.send("g");

@@ -47,7 +47,7 @@ TEST(Menu, IsWrittenOverWhatTheTerminalShowed)
 {
     Terminal::Options options;
     options.before = "alte Zeile\r\n$ kopfrechnen\r\n";
-    Terminal t({program_path()}, options);
+    Terminal t(program(), options);
     wait_menu(t);
 
     // Not cleared: the title stands where the cursor stood, the old text
@@ -64,7 +64,7 @@ TEST(Menu, IsWrittenOverWhatTheTerminalShowed)
 
 TEST(Menu, EchoesEveryKeyAtRow7Column49AndIgnoresOtherKeys)
 {
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     ASSERT_EQ(t.text(1, 1, 22), "Waehle eine Rechenart:");
 
@@ -89,7 +89,7 @@ TEST(Menu, EchoesEveryKeyAtRow7Column49AndIgnoresOtherKeys)
 
 TEST(Menu, KeyEEndsWithFarewellAndStatus0)
 {
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send("e");
 

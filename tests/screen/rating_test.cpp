@@ -18,7 +18,7 @@ class RatingByRightAnswers : public testing::TestWithParam<Rating> {};
 TEST_P(RatingByRightAnswers, ShowsScoreCountsAndPrompt)
 {
     const Rating& rating = GetParam();
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send("s");
     answer_series(t, rating.right);
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RatingByRightAnswers, testing::Values(
 // cleared screen and waits, with the counters at 0 for the next series.
 TEST(Rating, MenuLetterOnlyClosesTheRating)
 {
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send("d");
     answer_series(t, 9);

@@ -32,7 +32,7 @@ class SeriesByKey : public testing::TestWithParam<Series> {};
 TEST_P(SeriesByKey, TenRightAnswersInFixedColumns)
 {
     const Series& s = GetParam();
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send(std::string(1, s.key));
 
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, SeriesByKey, testing::Values(
 // at task k and then, if the task still waits, the right answer.
 TEST(Answers, AreWrittenAgainRightAlignedAndJudged)
 {
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send("a");
 
@@ -129,7 +129,7 @@ TEST(Answers, AreWrittenAgainRightAlignedAndJudged)
 // same task waits again at column 23; then a right answer still counts.
 TEST(Answers, NotANumberIsAskedAgain)
 {
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send("m");
 
@@ -164,7 +164,7 @@ TEST(Answers, NotANumberIsAskedAgain)
 // A mixed series, then an addition series: nothing of the first carries over.
 TEST(Series, MixedThenAdditionStartsAfresh)
 {
-    Terminal t({program_path()});
+    Terminal t(program());
     wait_menu(t);
     t.send("g");
     for (int k = 1; k <= 10; ++k) {

@@ -82,6 +82,11 @@ Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
             close(out_pipe[0]);
             close(out_pipe[1]);
         }
+        if (options.stderr_null) {
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
         setenv("TERM", "xterm", 1);
         std::vector<char*> args;
         for (const std::string& a : argv)
@@ -295,9 +300,4 @@ struct termios Terminal::line_settings() const
     if (tcgetattr(master_, &t) != 0)
         throw std::runtime_error("tcgetattr on the master side");
     return t;
-}
-
-std::string program_path()
-{
-    return KOPFRECHNEN_PATH;
 }

@@ -33,6 +33,8 @@ public:
         // Stdout is a pipe, whose bytes alone are rendered; the terminal's
         // own echo then does not reach the screen.
         bool stdout_pipe = false;
+        // Stderr goes to /dev/null instead of the terminal.
+        bool stderr_null = false;
         // Written into the emulator before the program starts, as what the
         // terminal showed already.
         std::string before;
@@ -106,6 +108,3 @@ private:
     std::string bytes_;
     int bells_ = 0;
 };
-
-// The path of the program under test, given to the test binary by the build.
-std::string program_path();
