@@ -27,6 +27,8 @@ volatile std::sig_atomic_t raw_active = 0;
 volatile std::sig_atomic_t colours_changed = 0;
 
 const char SGR_RESET[] = "\x1b[0m";
+// Erase the whole screen, then home the cursor.
+const char CLEAR[] = "\x1b[2J\x1b[H";
 
 // Puts back the settings saved by the key read; harmless when nothing is
 // saved. Async-signal-safe.
@@ -101,7 +103,7 @@ void con_init()
 // background colour, and homes the cursor.
 void con_cls()
 {
-    std::fputs("\x1b[2J\x1b[H", stdout);
+    std::fputs(CLEAR, stdout);
     std::fflush(stdout);
 }
 
@@ -152,7 +154,7 @@ void con_sleep(unsigned ms)
 void con_end()
 {
     std::fputs(SGR_RESET, stdout);
-    std::fputs("\x1b[2J\x1b[H", stdout);
+    std::fputs(CLEAR, stdout);
     std::fflush(stdout);
     colours_changed = 0;
 }
