@@ -123,10 +123,15 @@ void con_color(const char* scheme)
 // the read and the byte comes straight from the terminal, not from what is
 // left of a typed answer line. Otherwise the byte comes from the same stdio
 // buffer as the answers, so piped input is read in order.
+//
+// Echo goes off before the output is flushed: a key typed as soon as the
+// screen shows the previous one then never reaches the screen through the
+// terminal's own echo.
 int con_getch()
 {
+    bool raw = raw_enter();
     std::fflush(stdout);
-    if (!raw_enter()) {
+    if (!raw) {
         int ch = std::getchar();
         return ch == EOF ? CON_EOF : static_cast<unsigned char>(ch);
     }
