@@ -87,6 +87,22 @@ TEST(Menu, EchoesEveryKeyAtRow7Column49AndIgnoresOtherKeys)
     EXPECT_FALSE(t.exited());
 }
 
+// Keys typed the moment the previous echo shows, as a quick child types
+// them: the terminal's own echo must never show one beside the program's.
+TEST(Menu, KeysTypedAtOnceAreEchoedOnlyByTheProgram)
+{
+    Terminal t(program());
+    wait_menu(t);
+    const std::string keys = "x7QzA0hjkl";
+    for (int round = 0; round < 5; ++round)
+        for (char key : keys) {
+            t.send(std::string(1, key));
+            ASSERT_TRUE(t.wait_text(7, 49, std::string(1, key))) << t.dump();
+            ASSERT_EQ(t.text(7, 50, 30), std::string(30, ' ')) << "after '" << key << "'\n" << t.dump();
+            ASSERT_EQ(t.cursor_row(), 7);
+        }
+}
+
 TEST(Menu, KeyEEndsWithFarewellAndStatus0)
 {
     Terminal t(program());
