@@ -55,10 +55,23 @@ inline Task wait_task(Terminal& t, int k)
     return task;
 }
 
+// A menu option as it stands from column 25 of its row.
+struct MenuLine {
+    int row;
+    const char* text;
+};
+inline const MenuLine menu_lines[] = {
+    {1, "       Addition    (a)  "}, {2, "    Subtraktion    (s)  "},
+    {3, " Multiplikation    (m)  "}, {4, "       Division    (d)  "},
+    {5, "germischte Aufg.   (g)  "}, {7, "    Abbruch mit    (e)  "},
+};
+// The last option, written last: once it stands, the menu is complete.
+inline const MenuLine& last_menu_line = menu_lines[5];
+
 // Waits for the menu to be complete and waiting for a key.
 inline void wait_menu(Terminal& t)
 {
-    ASSERT_TRUE(t.wait_text(7, 25, "    Abbruch mit    (e)  ")) << t.dump();
+    ASSERT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text)) << t.dump();
     ASSERT_TRUE(t.wait_cursor(7, 49)) << t.dump();
 }
 

@@ -11,16 +11,6 @@ const Colour BLACK{0};
 const Colour BRIGHT_WHITE{15};
 const Colour DEFAULT{Colour::DEFAULT};
 
-struct MenuLine {
-    int row;
-    const char* text;
-};
-const MenuLine menu_lines[] = {
-    {1, "       Addition    (a)  "}, {2, "    Subtraktion    (s)  "},
-    {3, " Multiplikation    (m)  "}, {4, "       Division    (d)  "},
-    {5, "germischte Aufg.   (g)  "}, {7, "    Abbruch mit    (e)  "},
-};
-
 // The menu options stand in columns 25 to 48 in the program's colours.
 void expect_options(const Terminal& t)
 {

@@ -41,13 +41,10 @@ TEST(WindowsProgram, RunsASessionUnderWine)
     options.stdout_pipe = true;
     Terminal t(program(), options);
 
-    ASSERT_TRUE(t.wait_text(7, 25, "    Abbruch mit    (e)  ", START_MS)) << t.dump();
+    ASSERT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text, START_MS)) << t.dump();
     EXPECT_EQ(t.text(1, 1, 22), "Waehle eine Rechenart:");
-    EXPECT_EQ(t.text(1, 25, 24), "       Addition    (a)  ");
-    EXPECT_EQ(t.text(2, 25, 24), "    Subtraktion    (s)  ");
-    EXPECT_EQ(t.text(3, 25, 24), " Multiplikation    (m)  ");
-    EXPECT_EQ(t.text(4, 25, 24), "       Division    (d)  ");
-    EXPECT_EQ(t.text(5, 25, 24), "germischte Aufg.   (g)  ");
+    for (const MenuLine& line : menu_lines)
+        EXPECT_EQ(t.text(line.row, 25, 24), line.text);
 
     // An ignored key is echoed, then a series of additions.
     t.send("x");
@@ -67,8 +64,7 @@ TEST(WindowsProgram, RunsASessionUnderWine)
 
     // The menu again; no clear shows in the pipe, so its options are what
     // stands at row 7 now.
-    ASSERT_TRUE(t.wait_text(7, 25, "    Abbruch mit    (e)  ")) << t.dump();
-    ASSERT_TRUE(t.wait_cursor(7, 49)) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(wait_menu(t));
     t.send("e");
     ASSERT_TRUE(t.wait_text(20, 50, "good bye")) << t.dump();
     ASSERT_TRUE(t.wait_exit(30000)) << t.dump();
