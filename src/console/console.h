@@ -1,23 +1,34 @@
 // The console screen layer: everything the drill needs to draw at fixed
 // places on the console and to wait for the user.
 //
-// The drill writes its texts and numbers through std::cout and its cursor
-// sequences through printf. Both end up in the one C stdout buffer, so they
-// reach the screen in the order they were written. The operations below that
-// wait or change the whole screen flush that buffer first, so everything
-// written before them is visible by then.
+// The drill writes its texts and numbers through std::cout, and the cursor
+// sequences go into the same output buffer, so everything reaches the screen
+// in the order it was written. The buffer leaves for the screen in one piece
+// whenever the program waits (for a key, an answer or the pause) and when it
+// ends; clearing and colouring on their own write nothing yet.
 //
+// Shared by every platform:
+//   posxy.cpp    cursor and number placement
+//   streams.cpp  the output buffer behind std::cout, and std::cin's buffer
+//   keys.cpp     whole keys from terminal bytes, and the key echo
+//   vt.cpp       clear and colour sequences for ECMA-48 terminals
 // One implementation per platform, chosen by the build:
 //   console_posix.cpp    Linux and macOS terminals
 //   console_windows.cpp  the 64-bit Windows console
 #pragma once
 
+#include <string>
+
 // Value of con_getch() when no key can be read any more (end of input, or a
 // failed read). The drill treats it as the end of the session.
 constexpr int CON_EOF = -1;
+// Value of con_getch() for a key of several bytes: a letter beyond ASCII
+// such as ä, a cursor or function key, Esc. Never a menu key.
+constexpr int CON_WIDE = 0x100;
 
-// Sets up the console once at start: output buffering, and on POSIX the
-// signal handlers that give the terminal back on Ctrl-C and the like.
+// Sets up the console once at start: the output buffer, and on POSIX the
+// signal handlers that give the terminal back on Ctrl-C and Ctrl-Z and draw
+// the screen again after a stop or a resize.
 void con_init();
 
 // Puts the cursor at (row, column), both counted from 1, with the ECMA-48
@@ -36,12 +47,15 @@ void con_erase_line();
 void con_cls();
 
 // Sets a colour scheme given as the two hex digits of the Windows `color`
-// command, background first: "1B" (blue on light aqua) or "0F".
+// command, background first: "1B" (light aqua on blue) or "0F".
 void con_color(const char* scheme);
 
-// Waits for one key press and returns its character code, without echo and
-// without Enter. Returns CON_EOF when input has ended.
-int con_getch();
+// Waits for one whole key press, without echo and without Enter, and
+// returns its code: the byte of a one-byte key, CON_WIDE for a key of
+// several bytes, CON_EOF when input has ended. `echo`, when given, receives
+// what the key echo shows for the key: the character itself, or a blank for
+// a key that shows none.
+int con_getch(std::string* echo = nullptr);
 
 // Suspends the program for `ms` milliseconds.
 void con_sleep(unsigned ms);

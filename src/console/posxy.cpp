@@ -1,13 +1,17 @@
 // Cursor placement and right-aligned number placement; the same on every
-// platform, since both consoles carry out the ECMA-48 cursor sequence.
+// platform, since all consoles carry out the ECMA-48 cursor sequence.
 #include "console.h"
+#include "platform.h"
 
 #include <cstdio>
 
-// Writes the cursor-position sequence for (row, col) into the stdout buffer.
+// Puts the cursor-position sequence for (row, col) into the output buffer,
+// behind what std::cout wrote before it.
 void con_goto(int row, int col)
 {
-    std::printf("\x1b[%d;%dH", row, col);
+    char sequence[32];
+    int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, col);
+    con_put(std::string_view(sequence, static_cast<std::size_t>(n)));
 }
 
 // Places the cursor so that `zahl`, written next, ends just before `spalte`.
@@ -28,5 +32,5 @@ int posxy(int spalte, int zahl, short zeile)
 // current colours, with the ECMA-48 erase-in-line sequence.
 void con_erase_line()
 {
-    std::fputs("\x1b[K", stdout);
+    con_put("\x1b[K");
 }

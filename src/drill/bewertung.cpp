@@ -23,5 +23,5 @@ void Bewertung(short richtig)
     if (taste == CON_EOF)
         T = 'e';
     else
-        c = static_cast<char>(taste);
+        c = taste == CON_WIDE ? '\0' : static_cast<char>(taste);
 }

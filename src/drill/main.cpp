@@ -5,6 +5,7 @@
 
 #include <iostream>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -35,8 +36,8 @@ bool ist_menuetaste(char taste)
 }
 
 // Writes the menu, its title wherever the cursor stands, and reads keys into
-// T until one is a menu key. Every key is echoed at (7, 49). At the end of
-// input T becomes 'e'.
+// T until one is a menu key. Every key is echoed at (7, 49), a key that
+// shows no character as a blank. At the end of input T becomes 'e'.
 void menue()
 {
     std::cout << "Waehle eine Rechenart:";
@@ -45,14 +46,15 @@ void menue()
         std::cout << o.text;
     }
     do {
-        int taste = con_getch();
+        std::string echo;
+        int taste = con_getch(&echo);
         if (taste == CON_EOF) {
             T = 'e';
             return;
         }
-        T = static_cast<char>(taste);
+        T = taste == CON_WIDE ? '\0' : static_cast<char>(taste);
         con_goto(7, 49);
-        std::cout << " \b" << T;
+        std::cout << " \b" << echo;
     } while (!ist_menuetaste(T));
 }
 

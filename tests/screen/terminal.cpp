@@ -9,6 +9,7 @@
 #include <pty.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -38,6 +39,26 @@ Colour colour_of(const VTermColor& c, bool is_bg)
     return {Colour::OTHER};
 }
 
+// Appends the code point `cp` to `out` in UTF-8.
+void append_utf8(std::string& out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+}
+
 using Clock = std::chrono::steady_clock;
 
 int ms_left(Clock::time_point end)
@@ -51,7 +72,8 @@ int ms_left(Clock::time_point end)
 Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
 {
     vt_ = vterm_new(options.rows, options.cols);
-    vterm_set_utf8(vt_, 0);
+    bool utf8 = options.locale.find("UTF-8") != std::string::npos || options.locale.find("utf8") != std::string::npos;
+    vterm_set_utf8(vt_, utf8);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_set_callbacks(screen_, &callbacks, &bells_);
     vterm_screen_reset(screen_, 1);
@@ -88,7 +110,10 @@ Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
             close(null);
         }
         setenv("TERM", "xterm", 1);
+        setenv("LC_ALL", options.locale.c_str(), 1);
         std::vector<char*> args;
+        if (options.job_control)
+            args.push_back(const_cast<char*>(JOBSHELL_COMMAND));
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
@@ -181,7 +206,11 @@ bool Terminal::wait_until(const std::function<bool()>& done, int ms)
 
 bool Terminal::wait_text(int row, int col, std::string_view want, int ms)
 {
-    return wait_until([&] { return text(row, col, static_cast<int>(want.size())) == want; }, ms);
+    // One cell a character: the bytes that do not continue a UTF-8 character.
+    int cells = 0;
+    for (char c : want)
+        cells += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    return wait_until([&] { return text(row, col, cells) == want; }, ms);
 }
 
 bool Terminal::wait_cursor(int row, int col, int ms)
@@ -194,6 +223,21 @@ void Terminal::settle(int ms)
     auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (int left = ms_left(end))
         pump(left);
+}
+
+void Terminal::resize(int rows, int cols)
+{
+    struct winsize ws {};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    if (ioctl(master_, TIOCSWINSZ, &ws) != 0)
+        throw std::runtime_error("TIOCSWINSZ");
+    vterm_set_size(vt_, rows, cols);
+}
+
+pid_t Terminal::foreground_group() const
+{
+    return tcgetpgrp(master_);
 }
 
 void Terminal::reap()
@@ -224,10 +268,8 @@ std::string Terminal::text(int row, int col, int len) const
         VTermScreenCell cell;
         if (!vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell) || cell.chars[0] == 0)
             out += ' ';
-        else if (cell.chars[0] < 0x80)
-            out += static_cast<char>(cell.chars[0]);
         else
-            out += '?';
+            append_utf8(out, cell.chars[0]);
     }
     return out;
 }

@@ -38,6 +38,14 @@ public:
         // Written into the emulator before the program starts, as what the
         // terminal showed already.
         std::string before;
+        // The program's locale (LC_ALL). With a UTF-8 locale the emulator
+        // reads UTF-8 too.
+        std::string locale = "C.UTF-8";
+        // The program runs under a job-control shell (jobshell), as the
+        // terminal's foreground job in a process group of its own, so that
+        // Ctrl-Z stops it. The shell writes "[1]+  Stopped" and then waits
+        // for "fg" typed at the terminal.
+        bool job_control = false;
     };
 
     Terminal(const std::vector<std::string>& argv, const Options& options);
@@ -58,9 +66,13 @@ public:
     bool wait_cursor(int row, int col, int ms = 10000);
     // Renders output for `ms` milliseconds.
     void settle(int ms);
+    // Gives the terminal a new size, as a window made smaller or larger:
+    // the line's size (the program gets SIGWINCH) and the emulator's, which
+    // drops what falls outside.
+    void resize(int rows, int cols);
 
-    // The characters of `len` cells from (row, col); an empty cell reads as
-    // a space.
+    // The characters of `len` cells from (row, col), in UTF-8; an empty cell
+    // reads as a space.
     std::string text(int row, int col, int len) const;
     // A whole row, without trailing blanks.
     std::string row(int row) const;
@@ -91,6 +103,9 @@ public:
     // After the end: the signal it died of, or 0.
     int term_signal() const;
     pid_t pid() const { return pid_; }
+    // The terminal's foreground process group: the program's, or with
+    // job_control the shell's while the program is stopped.
+    pid_t foreground_group() const;
 
 private:
     // Reads what is there within `ms` milliseconds and renders it.

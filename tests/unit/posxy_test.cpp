@@ -1,8 +1,8 @@
 // posxy places the cursor so that the number written next ends just before
 // the given column.
 #include "console.h"
+#include "platform.h"
 
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -22,7 +22,7 @@ TEST_P(Posxy, WritesTheCursorSequenceForTheNumbersWidth)
     const Placement& p = GetParam();
     testing::internal::CaptureStdout();
     posxy(p.spalte, p.zahl, p.zeile);
-    std::fflush(stdout);
+    con_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), p.sequence);
 }
 

@@ -1,0 +1,88 @@
+// Cutting terminal input into whole keys, and the key echo.
+#include "keys.h"
+
+namespace {
+
+const unsigned char ESC = 0x1b;
+
+// Whether `c` may stand inside a CSI sequence before its final byte: a
+// parameter (0x30 to 0x3F) or intermediate byte (0x20 to 0x2F).
+bool csi_inner(unsigned char c)
+{
+    return c >= 0x20 && c <= 0x3f;
+}
+
+// Whether `c` ends a CSI or SS3 sequence.
+bool final_byte(unsigned char c)
+{
+    return c >= 0x40 && c <= 0x7e;
+}
+
+// Length of the escape key at the start of `b` (b[0] is Esc), 0 if unknown yet.
+std::size_t escape_length(std::string_view b)
+{
+    if (b.size() < 2)
+        return 0;
+    unsigned char c1 = static_cast<unsigned char>(b[1]);
+    if (c1 == '[') {
+        for (std::size_t i = 2; i < b.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(b[i]);
+            if (final_byte(c))
+                return i + 1;
+            if (!csi_inner(c))
+                return i;
+        }
+        return 0;
+    }
+    if (c1 == 'O') {
+        if (b.size() < 3)
+            return 0;
+        return final_byte(static_cast<unsigned char>(b[2])) ? 3 : 2;
+    }
+    // Alt with a printable key sends Esc before the key; anything else after
+    // Esc starts a key of its own.
+    return c1 >= 0x20 && c1 < 0x7f ? 2 : 1;
+}
+
+// Length of the UTF-8 character at the start of `b`, 0 if cut short so far.
+// A byte that cannot start a character is a key of one byte.
+std::size_t utf8_length(std::string_view b)
+{
+    unsigned char c0 = static_cast<unsigned char>(b[0]);
+    std::size_t need = c0 >= 0xc2 && c0 <= 0xdf ? 2 : c0 >= 0xe0 && c0 <= 0xef ? 3 : c0 >= 0xf0 && c0 <= 0xf4 ? 4 : 1;
+    for (std::size_t i = 1; i < need; ++i) {
+        if (i >= b.size())
+            return 0;
+        if ((static_cast<unsigned char>(b[i]) & 0xc0) != 0x80)
+            return i;
+    }
+    return need;
+}
+
+} // namespace
+
+std::size_t key_length(std::string_view bytes, bool utf8)
+{
+    if (bytes.empty())
+        return 0;
+    unsigned char c0 = static_cast<unsigned char>(bytes[0]);
+    if (c0 == ESC)
+        return escape_length(bytes);
+    if (utf8 && c0 >= 0x80)
+        return utf8_length(bytes);
+    return 1;
+}
+
+std::string key_echo(std::string_view key, bool utf8)
+{
+    if (key.empty())
+        return " ";
+    unsigned char c0 = static_cast<unsigned char>(key[0]);
+    if (key.size() == 1) {
+        bool printable = (c0 >= 0x20 && c0 < 0x7f) || (c0 >= 0x80 && !utf8);
+        bool editing = c0 == '\r' || c0 == '\n' || c0 == '\t' || c0 == '\b' || c0 == 0x7f;
+        return printable || editing ? std::string(key) : " ";
+    }
+    bool character = utf8 && c0 >= 0xc2 && utf8_length(key) == key.size();
+    return character ? std::string(key) : " ";
+}

@@ -1,0 +1,89 @@
+// Whole keys from terminal bytes, the key echo, and the colour sequences of
+// the terminal platforms.
+#include "keys.h"
+#include "vt.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+struct Cut {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+    size_t length; // of the first whole key; 0: it may go on
+    const char* echo; // of the first key, when whole
+};
+
+class Keys : public testing::TestWithParam<Cut> {};
+
+TEST_P(Keys, AreCutWholeAndEchoed)
+{
+    const Cut& c = GetParam();
+    ASSERT_EQ(key_length(c.bytes, c.utf8), c.length);
+    if (c.length > 0) {
+        EXPECT_EQ(key_echo(c.bytes.substr(0, c.length), c.utf8), c.echo);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
+    Cut{"letter", "a", true, 1, "a"},
+    Cut{"letter_then_more", "ab", true, 1, "a"},
+    Cut{"umlaut", "\xc3\xa4", true, 2, "\xc3\xa4"},
+    Cut{"sharp_s_then_letter", "\xc3\x9f" "a", true, 2, "\xc3\x9f"},
+    Cut{"euro_sign", "\xe2\x82\xac", true, 3, "\xe2\x82\xac"},
+    Cut{"emoji", "\xf0\x9f\x98\x80", true, 4, "\xf0\x9f\x98\x80"},
+    Cut{"umlaut_cut_short", "\xc3", true, 0, ""},
+    Cut{"three_bytes_cut_short", "\xe2\x82", true, 0, ""},
+    Cut{"lead_byte_then_letter", "\xc3" "a", true, 1, " "},
+    Cut{"stray_continuation_byte", "\xa4", true, 1, " "},
+    Cut{"latin1_umlaut", "\xe4", false, 1, "\xe4"},
+    Cut{"utf8_bytes_in_latin1", "\xc3\xa4", false, 1, "\xc3"},
+    Cut{"arrow_up", "\x1b[A", true, 3, " "},
+    Cut{"arrow_then_letter", "\x1b[Ba", true, 3, " "},
+    Cut{"ss3_f1", "\x1bOP", true, 3, " "},
+    Cut{"f5", "\x1b[15~", true, 5, " "},
+    Cut{"ctrl_right", "\x1b[1;5C", true, 6, " "},
+    Cut{"arrow_in_latin1", "\x1b[A", false, 3, " "},
+    Cut{"lone_esc", "\x1b", true, 0, ""},
+    Cut{"csi_cut_short", "\x1b[1;5", true, 0, ""},
+    Cut{"ss3_cut_short", "\x1bO", true, 0, ""},
+    Cut{"csi_broken_by_esc", "\x1b[1\x1b[A", true, 3, " "},
+    Cut{"esc_esc", "\x1b\x1b[A", true, 1, " "},
+    Cut{"alt_letter", "\x1bx", true, 2, " "},
+    Cut{"enter_cr", "\r", true, 1, "\r"},
+    Cut{"enter_lf", "\n", true, 1, "\n"},
+    Cut{"tab", "\t", true, 1, "\t"},
+    Cut{"backspace", "\b", true, 1, "\b"},
+    Cut{"delete", "\x7f", true, 1, "\x7f"},
+    Cut{"ctrl_n", "\x0e", true, 1, " "},
+    Cut{"ctrl_g", "\x07", true, 1, " "},
+    Cut{"nul", std::string(1, '\0'), true, 1, " "},
+    Cut{"empty", "", true, 0, ""}),
+    [](const testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+// A key cut short by time (nothing further came) shows no character.
+TEST(KeyEcho, KeysCutShortShowABlank)
+{
+    for (const char* key : {"\x1b", "\x1b[", "\x1b[1;5", "\xc3", "\xe2\x82"})
+        EXPECT_EQ(key_echo(key, true), " ") << key + 1;
+}
+
+// A pair from the Windows console (0 or 0xE0, then the key's code) shows no
+// character.
+TEST(KeyEcho, WindowsKeyPairsShowABlank)
+{
+    for (const std::string& pair : {std::string("\xe0H"), std::string("\0;", 2), std::string("\xe0\x84")})
+        EXPECT_EQ(key_echo(pair, false), " ");
+}
+
+TEST(Colours, FollowTheWindowsColourDigits)
+{
+    EXPECT_EQ(vt_colours("1B"), "\x1b[44;96m"); // blue behind light aqua
+    EXPECT_EQ(vt_colours("0F"), "\x1b[40;97m"); // black behind bright white
+    EXPECT_EQ(vt_colours("4e"), "\x1b[41;93m"); // red behind light yellow
+    EXPECT_EQ(vt_colours("97"), "\x1b[104;37m");
+}
+
+} // namespace
