@@ -1,5 +1,12 @@
 // The console layer for the 64-bit Windows console: the platform's own
 // commands and calls, with the output buffer flushed before each of them.
+//
+// The console carries out the ECMA-48 cursor sequences only while its
+// output handle has ENABLE_VIRTUAL_TERMINAL_PROCESSING set. The program
+// switches it on at start and again after every command of the command
+// interpreter, which may leave the mode otherwise, and puts the console's
+// modes back as they were when it ends: normally, by Ctrl-C or Ctrl-Break,
+// or when the window is closed.
 #include "console.h"
 #include "keys.h"
 #include "platform.h"
@@ -10,6 +17,52 @@
 #include <string>
 #include <windows.h>
 
+namespace {
+
+HANDLE output = INVALID_HANDLE_VALUE;
+HANDLE input = INVALID_HANDLE_VALUE;
+// The consoles' modes at start; saved only where the handle is a console.
+DWORD output_mode = 0;
+DWORD input_mode = 0;
+bool output_saved = false;
+bool input_saved = false;
+
+// Switches the output handle to carrying out the cursor and colour
+// sequences; nothing when standard output is not a console.
+void vt_on()
+{
+    if (output_saved)
+        SetConsoleMode(output, output_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+// Puts the saved modes back; harmless when nothing was saved.
+void modes_back()
+{
+    if (output_saved)
+        SetConsoleMode(output, output_mode);
+    if (input_saved)
+        SetConsoleMode(input, input_mode);
+}
+
+// Ctrl-C, Ctrl-Break, the window closed, the user logging off: the modes go
+// back, then the default handling ends the program.
+BOOL WINAPI on_console_event(DWORD)
+{
+    modes_back();
+    return FALSE;
+}
+
+// Hands a command to the command interpreter, then takes the output mode
+// back, which the command interpreter may have changed.
+void command(const std::string& line)
+{
+    con_flush();
+    std::system(line.c_str());
+    vt_on();
+}
+
+} // namespace
+
 // The bytes go through the C runtime's stdout, which turns "\n" into the
 // console's "\r\n".
 void con_platform_write(const char* data, std::size_t len)
@@ -18,31 +71,39 @@ void con_platform_write(const char* data, std::size_t len)
     std::fflush(stdout);
 }
 
-// Sends std::cout into the output buffer.
+// Sends std::cout into the output buffer, saves the console's modes and
+// switches the cursor sequences on.
 void con_init()
 {
     con_output_init();
+    output = GetStdHandle(STD_OUTPUT_HANDLE);
+    input = GetStdHandle(STD_INPUT_HANDLE);
+    output_saved = GetConsoleMode(output, &output_mode) != 0;
+    input_saved = GetConsoleMode(input, &input_mode) != 0;
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+    vt_on();
 }
 
 // The command interpreter's `cls`: blanks the console in the current colours
 // and homes the cursor.
 void con_cls()
 {
-    con_flush();
-    std::system("cls");
+    command("cls");
 }
 
 // The command interpreter's `color`: recolours the whole console window,
 // text already on screen included.
 void con_color(const char* scheme)
 {
-    con_flush();
-    std::system((std::string("color ") + scheme).c_str());
+    command(std::string("color ") + scheme);
 }
 
-// One key without echo. _getch fails when no console is attached; that is
-// the end of input. Characters of the console's code page are shown as they
-// are.
+// One whole key without echo. _getch gives 0 or 0xE0 before the code of a
+// cursor or function key, which the next call gives: the pair is one key.
+// (So Ó, 0xE0 in code page 850, cannot be typed at the menu; no German
+// letter is 0xE0.) Other characters of the console's code page are shown
+// as they are. _getch fails when no console is attached; that is the end
+// of input.
 int con_getch(std::string* echo)
 {
     con_flush();
@@ -50,9 +111,14 @@ int con_getch(std::string* echo)
     if (ch == EOF || ch == 0xFFFF)
         return CON_EOF;
     std::string key(1, static_cast<char>(ch));
+    if (ch == 0 || ch == 0xE0) {
+        int code = _getch();
+        if (code != EOF && code != 0xFFFF)
+            key += static_cast<char>(code);
+    }
     if (echo)
         *echo = key_echo(key, false);
-    return ch & 0xFF;
+    return key.size() == 1 ? ch & 0xFF : CON_WIDE;
 }
 
 // The kernel's Sleep.
@@ -62,8 +128,10 @@ void con_sleep(unsigned ms)
     Sleep(ms);
 }
 
-// The console keeps the farewell's colour scheme; nothing to undo.
+// The console keeps the farewell's colour scheme; its modes go back as they
+// were at start.
 void con_end()
 {
     con_flush();
+    modes_back();
 }

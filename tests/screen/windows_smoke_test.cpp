@@ -7,8 +7,11 @@
 #include "drill_screen.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +36,35 @@ Task wait_task_written(Terminal& t, int k)
 
 // Wine takes a while to start, above all the first time.
 const int START_MS = 120000;
+
+// How often `what` occurs in `in`, from `from` on.
+size_t count(const std::string& in, const std::string& what, size_t from = 0)
+{
+    size_t n = 0;
+    for (size_t at = in.find(what, from); at != std::string::npos; at = in.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// kopfrechnen.exe under wine with stdout a pipe, at its first menu.
+struct PipedSession {
+    Terminal t;
+    PipedSession() : t(program(), options())
+    {
+        setenv("WINEDEBUG", "-all", 1);
+        EXPECT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text, START_MS)) << t.dump();
+        EXPECT_TRUE(t.wait_cursor(7, 49)) << t.dump();
+    }
+    static Terminal::Options options()
+    {
+        setenv("WINEDEBUG", "-all", 1);
+        Terminal::Options o;
+        o.stdout_pipe = true;
+        return o;
+    }
+};
+
+const char KEY_ECHO[] = "\x1b[7;49H \b";
 
 TEST(WindowsProgram, RunsASessionUnderWine)
 {
@@ -89,6 +121,89 @@ TEST(WindowsProgram, FailedKeyReadEndsWithFarewell)
     EXPECT_EQ(t.exit_status(), 0);
     EXPECT_EQ(t.text(20, 50, 8), "good bye") << t.dump();
     EXPECT_LT(t.bytes().size(), 4000u);
+}
+
+// Wine turns a cursor key from its terminal into the console's key, which
+// _getch gives as 0xE0 and the key's code: one key, echoed as a blank. A
+// letter of the console's code page (ä, 0x84 in code pages 437 and 850) is
+// echoed as it is. (Wine's _getch gives nothing at all for function keys.)
+TEST(WindowsKeys, CursorKeysAreOneKeyAndShowABlank)
+{
+    PipedSession session;
+    Terminal& t = session.t;
+    struct Case {
+        const char* bytes;
+        std::string echo;
+    };
+    for (const Case& key : {Case{"\x1b[A", " "}, Case{"\xc3\xa4", "\x84"}, Case{"\x1b[1;5C", " "}}) {
+        t.send("q");
+        ASSERT_TRUE(t.wait_until([&] { return t.bytes().size() >= 3 && t.bytes().substr(t.bytes().size() - 3) == " \bq"; }))
+            << t.dump();
+        size_t from = t.bytes().size();
+        t.send(key.bytes);
+        ASSERT_TRUE(t.wait_until([&] { return count(t.bytes(), KEY_ECHO, from) == 1; })) << t.dump();
+        t.settle(500);
+        EXPECT_EQ(t.bytes().substr(from), std::string(KEY_ECHO) + key.echo) << "after " << key.bytes + 1;
+    }
+    t.send("x");
+    ASSERT_TRUE(t.wait_text(7, 49, "x")) << t.dump();
+}
+
+// A cursor key closes the rating whole: the menu that follows waits for a
+// key of its own.
+TEST(WindowsKeys, CursorKeyClosesTheRatingAndNothingReachesTheMenu)
+{
+    PipedSession session;
+    Terminal& t = session.t;
+    t.send("m");
+    for (int k = 1; k <= 10; ++k) {
+        Task task = wait_task_written(t, k);
+        t.send(std::to_string(task.answer() + 1) + "\r");
+        ASSERT_TRUE(t.wait_text(k, 55, "falsch")) << t.dump();
+    }
+    ASSERT_TRUE(t.wait_text(25, 35, "Taste druecken")) << t.dump();
+    const std::string title = "Waehle eine Rechenart:";
+    t.send("\x1b[B");
+    ASSERT_TRUE(t.wait_until([&] { return count(t.bytes(), title) == 2; })) << t.dump();
+    size_t menu = t.bytes().rfind(title);
+    t.settle(1000);
+    EXPECT_EQ(count(t.bytes(), KEY_ECHO, menu), 0u) << "a key was echoed at the menu";
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit(30000)) << t.dump();
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// With stdout a console, the output handle carries out the cursor sequences
+// from the start and after each command of the command interpreter, and its
+// mode is as before once the program ends.
+TEST(WindowsConsole, VirtualTerminalProcessingIsOnWhileTheProgramRuns)
+{
+    setenv("WINEDEBUG", "-all", 1);
+    char dir[] = "/tmp/kopfrechnen-modes-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string report = std::string(dir) + "/modes.txt";
+    Terminal t({KOPFRECHNEN_COMMAND, CONSOLE_MODES_EXE, report});
+    ASSERT_TRUE(t.wait_exit(START_MS)) << t.dump();
+    EXPECT_EQ(t.exit_status(), 0);
+
+    std::map<std::string, unsigned long> mode;
+    std::ifstream in(report);
+    std::string step;
+    int console;
+    unsigned long m;
+    while (in >> step >> console >> m) {
+        EXPECT_EQ(console, 1) << step << ": stdout is no console";
+        mode[step] = m;
+    }
+    std::remove(report.c_str());
+    rmdir(dir);
+    const unsigned long VT = 0x4, PROCESSED = 0x1; // ENABLE_VIRTUAL_TERMINAL_PROCESSING, ENABLE_PROCESSED_OUTPUT
+    ASSERT_EQ(mode.size(), 5u);
+    EXPECT_EQ(mode["before"] & VT, 0u) << "wine's console starts without it, so the check means something";
+    for (const char* s : {"start", "color", "cls"}) {
+        EXPECT_EQ(mode[s] & (VT | PROCESSED), VT | PROCESSED) << s << ": mode " << mode[s];
+    }
+    EXPECT_EQ(mode["end"], mode["before"]);
 }
 
 } // namespace
