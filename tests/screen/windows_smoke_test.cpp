@@ -175,14 +175,23 @@ TEST(WindowsKeys, CursorKeyClosesTheRatingAndNothingReachesTheMenu)
 
 // With stdout a console, the output handle carries out the cursor sequences
 // from the start and after each command of the command interpreter, and its
-// mode is as before once the program ends.
-TEST(WindowsConsole, VirtualTerminalProcessingIsOnWhileTheProgramRuns)
+// mode is as before once the program ends: normally, or by Ctrl-C.
+struct Ending {
+    const char* name;
+    const char* argument; // for console_modes.exe
+    const char* last_step;
+};
+
+class WindowsConsole : public testing::TestWithParam<Ending> {};
+
+TEST_P(WindowsConsole, VirtualTerminalProcessingIsOnWhileTheProgramRuns)
 {
+    const Ending& ending = GetParam();
     setenv("WINEDEBUG", "-all", 1);
     char dir[] = "/tmp/kopfrechnen-modes-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string report = std::string(dir) + "/modes.txt";
-    Terminal t({KOPFRECHNEN_COMMAND, CONSOLE_MODES_EXE, report});
+    Terminal t({KOPFRECHNEN_COMMAND, CONSOLE_MODES_EXE, report, ending.argument});
     ASSERT_TRUE(t.wait_exit(START_MS)) << t.dump();
     EXPECT_EQ(t.exit_status(), 0);
 
@@ -199,11 +208,16 @@ TEST(WindowsConsole, VirtualTerminalProcessingIsOnWhileTheProgramRuns)
     rmdir(dir);
     const unsigned long VT = 0x4, PROCESSED = 0x1; // ENABLE_VIRTUAL_TERMINAL_PROCESSING, ENABLE_PROCESSED_OUTPUT
     ASSERT_EQ(mode.size(), 5u);
+    ASSERT_EQ(mode.count(ending.last_step), 1u);
     EXPECT_EQ(mode["before"] & VT, 0u) << "wine's console starts without it, so the check means something";
     for (const char* s : {"start", "color", "cls"}) {
         EXPECT_EQ(mode[s] & (VT | PROCESSED), VT | PROCESSED) << s << ": mode " << mode[s];
     }
-    EXPECT_EQ(mode["end"], mode["before"]);
+    EXPECT_EQ(mode[ending.last_step], mode["before"]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, WindowsConsole, testing::Values(
+    Ending{"normal", "end", "end"}, Ending{"ctrl_c", "ctrl-c", "ctrl-c"}),
+    [](const testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 } // namespace
