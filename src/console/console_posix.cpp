@@ -285,38 +285,22 @@ bool wait_for(Waiting waiting, int ms)
 // Whether the locale's characters are UTF-8, as the terminal's keys then are.
 bool utf8 = false;
 
-// How long the rest of an escape sequence or of a character may take to
-// follow its first byte; a lone Esc is a key once this time has passed.
-const int KEY_REST_MS = 50;
 // Bytes read from the terminal that start the next key.
 std::string key_bytes;
 
-// Reads one whole key from the terminal, in the key read's settings: byte
-// by byte, so that nothing of a later answer is taken, until the key is
-// whole or no further byte comes in time. Returns false at the end of input.
-bool read_key(std::string& key)
+// The next byte from the terminal for key_read, in the key read's settings.
+int next_key_byte(int wait_ms)
 {
     for (;;) {
-        if (std::size_t len = key_length(key_bytes, utf8)) {
-            key.assign(key_bytes, 0, len);
-            key_bytes.erase(0, len);
-            return true;
-        }
-        bool more = wait_for(Waiting::key, key_bytes.empty() ? -1 : KEY_REST_MS);
+        if (!wait_for(Waiting::key, wait_ms))
+            return KEY_NO_BYTE;
         unsigned char byte;
-        ssize_t n = more ? read(STDIN_FILENO, &byte, 1) : 0;
+        ssize_t n = read(STDIN_FILENO, &byte, 1);
+        if (n == 1)
+            return byte;
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 1) {
-            key_bytes += static_cast<char>(byte);
-            continue;
-        }
-        // No further byte: what came is the key; if nothing came, input ended.
-        if (key_bytes.empty())
-            return false;
-        key.swap(key_bytes);
-        key_bytes.clear();
-        return true;
+        return KEY_END;
     }
 }
 
@@ -408,7 +392,7 @@ int con_getch(std::string* echo)
     std::string key;
     bool got;
     if (terminal) {
-        got = read_key(key);
+        got = key_read(key_bytes, key, utf8, next_key_byte);
         raw_leave();
     } else {
         int ch = std::cin.rdbuf()->sbumpc();

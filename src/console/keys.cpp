@@ -86,3 +86,24 @@ std::string key_echo(std::string_view key, bool utf8)
     bool character = utf8 && c0 >= 0xc2 && utf8_length(key) == key.size();
     return character ? std::string(key) : " ";
 }
+
+bool key_read(std::string& pending, std::string& key, bool utf8, int (*next_byte)(int))
+{
+    for (;;) {
+        if (std::size_t len = key_length(pending, utf8)) {
+            key.assign(pending, 0, len);
+            pending.erase(0, len);
+            return true;
+        }
+        int byte = next_byte(pending.empty() ? -1 : KEY_REST_MS);
+        if (byte >= 0) {
+            pending += static_cast<char>(byte);
+            continue;
+        }
+        if (pending.empty())
+            return false;
+        key.swap(pending);
+        pending.clear();
+        return true;
+    }
+}

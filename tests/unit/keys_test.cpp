@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,62 @@ TEST(KeyEcho, WindowsKeyPairsShowABlank)
 {
     for (const std::string& pair : {std::string("\xe0H"), std::string("\0;", 2), std::string("\xe0\x84")})
         EXPECT_EQ(key_echo(pair, false), " ");
+}
+
+// A scripted input for key_read: bytes, KEY_NO_BYTE where the time runs
+// out, then the end of input. It records how long each call may wait.
+std::vector<int> script;
+std::vector<int> waits;
+int scripted_byte(int wait_ms)
+{
+    waits.push_back(wait_ms);
+    if (script.empty())
+        return KEY_END;
+    int next = script.front();
+    script.erase(script.begin());
+    return next;
+}
+
+struct Reading {
+    const char* name;
+    std::vector<int> input;
+    std::vector<std::string> keys; // read one after the other, then the end
+};
+
+class KeyRead : public testing::TestWithParam<Reading> {};
+
+TEST_P(KeyRead, TakesWholeKeysAndLeavesTheRest)
+{
+    script = GetParam().input;
+    waits.clear();
+    std::string pending, key;
+    for (const std::string& want : GetParam().keys) {
+        ASSERT_TRUE(key_read(pending, key, true, scripted_byte)) << "before " << want;
+        EXPECT_EQ(key, want);
+    }
+    EXPECT_FALSE(key_read(pending, key, true, scripted_byte)) << "input has ended";
+    EXPECT_EQ(pending, "");
+    // Only the first byte of a key is waited for without limit.
+    EXPECT_EQ(waits.front(), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeyRead, testing::Values(
+    Reading{"letters", {'a', 'b'}, {"a", "b"}},
+    Reading{"arrow_then_letter", {0x1b, '[', 'A', 'x'}, {"\x1b[A", "x"}},
+    Reading{"lone_esc_then_letter", {0x1b, KEY_NO_BYTE, 'x'}, {"\x1b", "x"}},
+    Reading{"umlaut", {0xc3, 0xa4}, {"\xc3\xa4"}},
+    Reading{"cut_lead_byte_keeps_the_next_key", {0xc3, 'a'}, {"\xc3", "a"}},
+    Reading{"sequence_cut_by_the_end", {0x1b, '[', '1'}, {"\x1b[1"}},
+    Reading{"nothing", {}, {}}),
+    [](const testing::TestParamInfo<Reading>& info) { return std::string(info.param.name); });
+
+TEST(KeyRead, WaitsAShortTimeForTheRestOfAKey)
+{
+    script = {0x1b, KEY_NO_BYTE};
+    waits.clear();
+    std::string pending, key;
+    ASSERT_TRUE(key_read(pending, key, true, scripted_byte));
+    EXPECT_EQ(waits, (std::vector<int>{-1, KEY_REST_MS}));
 }
 
 TEST(Colours, FollowTheWindowsColourDigits)
