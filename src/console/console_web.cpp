@@ -1,0 +1,165 @@
+// The console layer for the web: the program compiled to WebAssembly, its
+// screen an xterm.js terminal on the page (web/main.js), which hands this
+// layer an object `Module.page` with three functions: write(bytes),
+// nextByte(waitMs) and ended().
+//
+// Output leaves as one Uint8Array per flush. Keys come from the terminal as
+// UTF-8 bytes, the program waiting for them through Asyncify. The terminal
+// writes what it is sent and nothing else, so this layer does what a
+// terminal's line mode does on POSIX: it hands Enter over as "\n", and for
+// an answer it echoes what is typed, takes Backspace and ends the line with
+// Enter. The bytes on screen are the same as on a POSIX terminal.
+#include "console.h"
+#include "keys.h"
+#include "platform.h"
+#include "vt.h"
+
+#include <emscripten.h>
+#include <string>
+
+namespace {
+
+EM_JS(void, page_write, (const char* data, size_t len), {
+    Module.page.write(HEAPU8.slice(data, data + len));
+});
+
+// The next typed byte when one is waiting already, else -1: asks no await.
+EM_JS(int, page_take_byte, (), {
+    return Module.page.takeByte();
+});
+
+// The next typed byte, awaited for up to `wait_ms` milliseconds (without
+// limit when negative); -1 when the time ran out.
+EM_ASYNC_JS(int, page_next_byte, (int wait_ms), {
+    return await Module.page.nextByte(wait_ms);
+});
+
+EM_JS(void, page_ended, (), {
+    Module.page.ended();
+});
+
+// The next byte of input for key_read. Enter comes as "\n", as a terminal
+// in line mode hands it over.
+int next_byte(int wait_ms)
+{
+    int byte = page_take_byte();
+    if (byte < 0)
+        byte = page_next_byte(wait_ms);
+    if (byte < 0)
+        return KEY_NO_BYTE;
+    return byte == '\r' ? '\n' : byte;
+}
+
+// Bytes typed that start the next key.
+std::string key_bytes;
+// What is left of an answer line that did not fit std::cin's buffer.
+std::string line_rest;
+
+// Writes an echo to the screen at once.
+void echo(std::string_view bytes)
+{
+    con_put(bytes);
+    con_flush();
+}
+
+// Whether `key` is one printable character.
+bool printable(const std::string& key)
+{
+    unsigned char c0 = static_cast<unsigned char>(key[0]);
+    return c0 >= 0x20 && c0 != 0x7f && key_echo(key, true) == key;
+}
+
+// Removes the last UTF-8 character of `line`.
+void drop_last_character(std::string& line)
+{
+    while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xc0) == 0x80)
+        line.pop_back();
+    if (!line.empty())
+        line.pop_back();
+}
+
+// std::cin's read: one answer line, edited as in a terminal's line mode.
+// Printable characters are echoed, Backspace takes the last one back, Enter
+// ends the line, Ctrl-D on an empty line is the end of input; other keys
+// (cursor keys, Tab) are passed over.
+std::size_t read_line(char* buf, std::size_t cap)
+{
+    if (line_rest.empty()) {
+        std::string line, key;
+        for (;;) {
+            if (!key_read(key_bytes, key, true, next_byte) || (key == "\x04" && line.empty()))
+                return 0;
+            if (key == "\n" || key == "\x04") {
+                if (key == "\n") {
+                    line += '\n';
+                    echo("\r\n");
+                }
+                break;
+            }
+            if (key == "\x7f" || key == "\b") {
+                if (!line.empty()) {
+                    drop_last_character(line);
+                    echo("\b \b");
+                }
+            } else if (printable(key)) {
+                line += key;
+                echo(key);
+            }
+        }
+        line_rest = line;
+    }
+    std::size_t n = line_rest.copy(buf, cap);
+    line_rest.erase(0, n);
+    return n;
+}
+
+} // namespace
+
+void con_platform_write(const char* data, std::size_t len)
+{
+    page_write(data, len);
+}
+
+// Sets up the output buffer and std::cin's read.
+void con_init()
+{
+    con_output_init();
+    con_input_init(read_line);
+}
+
+void con_cls()
+{
+    con_put(VT_CLEAR);
+}
+
+// As on a POSIX terminal, the colours apply to text written from now on.
+void con_color(const char* scheme)
+{
+    con_put(vt_colours(scheme));
+}
+
+// Reads one whole key. Keys always come as UTF-8 from the page.
+int con_getch(std::string* echo)
+{
+    con_flush();
+    std::string key;
+    if (!key_read(key_bytes, key, true, next_byte))
+        return CON_EOF;
+    if (echo)
+        *echo = key_echo(key, true);
+    return key.size() == 1 ? static_cast<unsigned char>(key[0]) : CON_WIDE;
+}
+
+void con_sleep(unsigned ms)
+{
+    con_flush();
+    emscripten_sleep(ms);
+}
+
+// The terminal keeps its last screen; the page says that the drill has
+// ended.
+void con_end()
+{
+    con_flush();
+    page_ended();
+}

@@ -1,0 +1,187 @@
+// Helpers for the browser tests of the web edition: the built site served on
+// a free port, headless Chromium driven by puppeteer-core, and the screen
+// read from xterm.js's buffer as a person sees it: the characters of cells,
+// their colours and the cursor.
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { serve } from '../serve.mjs';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+export const SITE = process.env.KOPFRECHNEN_SITE || path.resolve(here, '../../build-web/site');
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// Starts the server and the browser once for a test file.
+export async function startBrowser() {
+  const { server, url } = await serve(SITE);
+  const browser = await puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args: [
+      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+      '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+  return {
+    url,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// A page with the drill open, its menu on screen. Records every request the
+// page makes and the bells the terminal rings.
+export async function openDrill(env) {
+  const page = await env.browser.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  const requests = [];
+  page.on('request', (request) => requests.push(request.url()));
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(env.url);
+  const screen = new Screen(page, requests, errors);
+  await screen.countBells();
+  await screen.waitMenu();
+  return screen;
+}
+
+// The menu options, from column 25 of their rows.
+export const MENU = [
+  [1, '       Addition    (a)  '], [2, '    Subtraktion    (s)  '],
+  [3, ' Multiplikation    (m)  '], [4, '       Division    (d)  '],
+  [5, 'germischte Aufg.   (g)  '], [7, '    Abbruch mit    (e)  '],
+];
+
+export class Screen {
+  constructor(page, requests, errors) {
+    this.page = page;
+    this.requests = requests;
+    this.errors = errors;
+  }
+
+  // Counts the bells of the current terminal in window.bells.
+  async countBells() {
+    await this.page.waitForFunction(() => window.term);
+    await this.page.evaluate(() => {
+      window.bells = 0;
+      window.term.onBell(() => { window.bells += 1; });
+    });
+  }
+
+  // Types text at the keyboard, as xterm.js hands it on (Enter is "\r").
+  async type(data) {
+    await this.page.evaluate((d) => window.term.input(d, true), data);
+  }
+
+  // The characters of `len` cells from (row, col), both counted from 1.
+  async text(row, col, len) {
+    return this.page.evaluate((r, c, n) => {
+      const line = window.term.buffer.active.getLine(window.term.buffer.active.viewportY + r - 1);
+      let s = '';
+      for (let i = c - 1; i < c - 1 + n; i++) {
+        const cell = line && line.getCell(i);
+        s += cell && cell.getChars() ? cell.getChars() : ' ';
+      }
+      return s;
+    }, row, col, len);
+  }
+
+  // A whole row, without trailing blanks.
+  async row(r) {
+    return (await this.text(r, 1, 80)).replace(/ +$/, '');
+  }
+
+  async dump() {
+    const rows = [];
+    for (let r = 1; r <= 25; r++) {
+      rows.push(`${String(r).padStart(2)}|${await this.row(r)}`);
+    }
+    const [row, col] = await this.cursor();
+    return `${rows.join('\n')}\ncursor (${row}, ${col})`;
+  }
+
+  // The colours of a cell: palette indexes, or 'default'.
+  async colours(row, col) {
+    return this.page.evaluate((r, c) => {
+      const cell = window.term.buffer.active.getLine(window.term.buffer.active.viewportY + r - 1).getCell(c - 1);
+      return {
+        bg: cell.isBgPalette() ? cell.getBgColor() : (cell.isBgDefault() ? 'default' : 'rgb'),
+        fg: cell.isFgPalette() ? cell.getFgColor() : (cell.isFgDefault() ? 'default' : 'rgb'),
+      };
+    }, row, col);
+  }
+
+  async cursor() {
+    return this.page.evaluate(() => [window.term.buffer.active.cursorY + 1, window.term.buffer.active.cursorX + 1]);
+  }
+
+  async bells() {
+    return this.page.evaluate(() => window.bells);
+  }
+
+  // Waits until `done` (an async function of this screen) holds.
+  async until(done, what, ms = 10000) {
+    const end = Date.now() + ms;
+    for (;;) {
+      if (await done(this)) {
+        return;
+      }
+      if (Date.now() > end) {
+        assert.fail(`${what} did not happen\n${await this.dump()}\n${this.errors.join('\n')}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+  }
+
+  async waitText(row, col, want, ms) {
+    await this.until(async (s) => (await s.text(row, col, [...want].length)) === want, `"${want}" at (${row}, ${col})`, ms);
+  }
+
+  async waitCursor(row, col) {
+    await this.until(async (s) => {
+      const [r, c] = await s.cursor();
+      return r === row && c === col;
+    }, `cursor at (${row}, ${col})`);
+  }
+
+  async waitMenu() {
+    await this.waitText(7, 25, MENU[5][1]);
+    await this.waitCursor(7, 49);
+  }
+
+  // Reads the task on row k, once it waits for its answer.
+  async waitTask(k) {
+    let task = null;
+    await this.until(async (s) => {
+      const m = (await s.text(k, 1, 22)).match(/^ *(\d+) +(\d+) ([-+x:]) +(\d+) = $/);
+      const [row, col] = await s.cursor();
+      task = m && Number(m[1]) === k && row === k && col === 23 ? { first: Number(m[2]), op: m[3], second: Number(m[4]) } : null;
+      return task !== null;
+    }, `task ${k} waiting for its answer`);
+    return task;
+  }
+
+  // Answers all ten tasks, the first `right` of them right.
+  async answerSeries(right) {
+    for (let k = 1; k <= 10; k++) {
+      const task = await this.waitTask(k);
+      const answer = solve(task) + (k <= right ? 0 : 1);
+      await this.type(`${answer}\r`);
+      await this.waitText(k, k <= right ? 30 : 55, k <= right ? 'sehr gut' : 'falsch');
+    }
+  }
+}
+
+// The right answer to a task.
+export function solve({ first, op, second }) {
+  switch (op) {
+    case '+': return first + second;
+    case '-': return first - second;
+    case 'x': return first * second;
+    default: return Math.trunc(first / second);
+  }
+}
