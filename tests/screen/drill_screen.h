@@ -75,6 +75,18 @@ inline void wait_menu(Terminal& t)
     ASSERT_TRUE(t.wait_cursor(7, 49)) << t.dump();
 }
 
+// The terminal is the user's again: line mode, echo, signal keys, and its
+// own colours for what is written next.
+inline void expect_terminal_given_back(const Terminal& t)
+{
+    struct termios line = t.line_settings();
+    EXPECT_TRUE(line.c_lflag & ICANON);
+    EXPECT_TRUE(line.c_lflag & ECHO);
+    EXPECT_TRUE(line.c_lflag & ISIG);
+    EXPECT_EQ(t.pen_bg(), Colour{Colour::DEFAULT});
+    EXPECT_EQ(t.pen_fg(), Colour{Colour::DEFAULT});
+}
+
 // Answers all ten tasks of a series, the first `right` of them right and
 // the rest wrong.
 inline void answer_series(Terminal& t, int right)

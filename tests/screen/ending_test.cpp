@@ -8,7 +8,6 @@
 
 namespace {
 
-const Colour DEFAULT{Colour::DEFAULT};
 
 // Ctrl-D at an answer ends the input: the program says good bye and ends
 // with status 0.
@@ -93,12 +92,7 @@ TEST_P(Signals, GiveTheTerminalBack)
         kill(t.pid(), stop.sig);
     ASSERT_TRUE(t.wait_exit(3000)) << "still running\n" << t.dump();
     EXPECT_EQ(t.term_signal(), stop.sig == 0 ? SIGINT : stop.sig);
-    struct termios line = t.line_settings();
-    EXPECT_TRUE(line.c_lflag & ICANON);
-    EXPECT_TRUE(line.c_lflag & ECHO);
-    EXPECT_TRUE(line.c_lflag & ISIG);
-    EXPECT_EQ(t.pen_bg(), DEFAULT);
-    EXPECT_EQ(t.pen_fg(), DEFAULT);
+    expect_terminal_given_back(t);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, Signals, testing::Values(

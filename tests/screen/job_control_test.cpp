@@ -11,7 +11,6 @@ namespace {
 
 const Colour BLUE{4};
 const Colour LIGHT_AQUA{14};
-const Colour DEFAULT{Colour::DEFAULT};
 const char STOPPED[] = "[1]+  Stopped";
 
 // Where the drill waits.
@@ -107,12 +106,7 @@ TEST_P(CtrlZ, GivesTheTerminalBackAndFgDrawsTheScreenAgain)
     t.send("\x1a");
     ASSERT_TRUE(t.wait_until([&] { return shows(t, STOPPED); })) << t.dump();
     EXPECT_NE(t.foreground_group(), job);
-    struct termios line = t.line_settings();
-    EXPECT_TRUE(line.c_lflag & ICANON);
-    EXPECT_TRUE(line.c_lflag & ECHO);
-    EXPECT_TRUE(line.c_lflag & ISIG);
-    EXPECT_EQ(t.pen_bg(), DEFAULT);
-    EXPECT_EQ(t.pen_fg(), DEFAULT);
+    expect_terminal_given_back(t);
 
     // "fg" is echoed by the terminal, since echo is on again.
     t.send("fg");
