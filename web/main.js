@@ -22,6 +22,9 @@ let nextBeep = 0;
 function beep() {
   try {
     audio = audio || new AudioContext();
+    if (audio.state === 'suspended') {
+      audio.resume();
+    }
     const start = Math.max(audio.currentTime, nextBeep);
     const tone = audio.createOscillator();
     const volume = audio.createGain();

@@ -78,36 +78,40 @@ void drop_last_character(std::string& line)
         line.pop_back();
 }
 
-// std::cin's read: one answer line, edited as in a terminal's line mode.
-// Printable characters are echoed, Backspace takes the last one back, Enter
-// ends the line, Ctrl-D on an empty line is the end of input; other keys
-// (cursor keys, Tab) are passed over.
+// Reads one answer line into `line`, edited as in a terminal's line mode:
+// printable characters are echoed, Backspace takes the last one back, Enter
+// ends the line; other keys (cursor keys, Tab) are passed over. Returns
+// false at the end of input: Ctrl-D on an empty line. Ctrl-D after some
+// characters hands them over without a line end, as a terminal does.
+bool edit_line(std::string& line)
+{
+    std::string key;
+    while (key_read(key_bytes, key, true, next_byte)) {
+        if (key == "\n") {
+            line += '\n';
+            echo("\r\n");
+            return true;
+        }
+        if (key == "\x04")
+            return !line.empty();
+        if (key == "\x7f" || key == "\b") {
+            if (!line.empty()) {
+                drop_last_character(line);
+                echo("\b \b");
+            }
+        } else if (printable(key)) {
+            line += key;
+            echo(key);
+        }
+    }
+    return !line.empty();
+}
+
+// std::cin's read: the answer line, in pieces of up to `cap` bytes.
 std::size_t read_line(char* buf, std::size_t cap)
 {
-    if (line_rest.empty()) {
-        std::string line, key;
-        for (;;) {
-            if (!key_read(key_bytes, key, true, next_byte) || (key == "\x04" && line.empty()))
-                return 0;
-            if (key == "\n" || key == "\x04") {
-                if (key == "\n") {
-                    line += '\n';
-                    echo("\r\n");
-                }
-                break;
-            }
-            if (key == "\x7f" || key == "\b") {
-                if (!line.empty()) {
-                    drop_last_character(line);
-                    echo("\b \b");
-                }
-            } else if (printable(key)) {
-                line += key;
-                echo(key);
-            }
-        }
-        line_rest = line;
-    }
+    if (line_rest.empty() && !edit_line(line_rest))
+        return 0;
     std::size_t n = line_rest.copy(buf, cap);
     line_rest.erase(0, n);
     return n;

@@ -130,6 +130,17 @@ test('e says good bye, the page says the drill has ended, Enter starts again', a
   await s.page.close();
 });
 
+test('Ctrl-D on an empty answer line ends the input and goes to the farewell', async () => {
+  const s = await openDrill(env);
+  await s.type('a');
+  await s.waitTask(1);
+  await s.type('4\x7f\x04');
+  await s.waitText(20, 50, 'good bye');
+  assert.equal(await s.row(1), '');
+  await s.page.waitForSelector('#ended:not([hidden])', { timeout: 6000 });
+  await s.page.close();
+});
+
 test('the button starts the drill again', async () => {
   const s = await openDrill(env);
   await s.type('e');
