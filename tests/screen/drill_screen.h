@@ -19,6 +19,16 @@ inline std::vector<std::string> program()
 #endif
 }
 
+// How often `what` occurs in `in` from `from` on: the program's writes of
+// a sequence or a text, in the bytes it wrote.
+inline size_t count(const std::string& in, const std::string& what, size_t from = 0)
+{
+    size_t n = 0;
+    for (size_t at = in.find(what, from); at != std::string::npos; at = in.find(what, at + 1))
+        ++n;
+    return n;
+}
+
 // A task as it stands on its row.
 struct Task {
     int first = 0;

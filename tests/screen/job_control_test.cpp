@@ -41,10 +41,7 @@ bool shows(const Terminal& t, const char* text)
 // How often the program has cleared the screen so far.
 size_t count_clears(const Terminal& t)
 {
-    size_t n = 0;
-    for (size_t at = t.bytes().find("\x1b[2J"); at != std::string::npos; at = t.bytes().find("\x1b[2J", at + 1))
-        ++n;
-    return n;
+    return count(t.bytes(), "\x1b[2J");
 }
 
 // Whether the terminal is in the key read's settings.

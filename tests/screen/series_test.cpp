@@ -8,15 +8,6 @@ namespace {
 
 const Colour BLUE{4};
 
-// How often `what` occurs in `in`.
-size_t count(const std::string& in, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = in.find(what); at != std::string::npos; at = in.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 struct Series {
     char key;
     char op;

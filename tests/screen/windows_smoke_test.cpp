@@ -37,15 +37,6 @@ Task wait_task_written(Terminal& t, int k)
 // Wine takes a while to start, above all the first time.
 const int START_MS = 120000;
 
-// How often `what` occurs in `in`, from `from` on.
-size_t count(const std::string& in, const std::string& what, size_t from = 0)
-{
-    size_t n = 0;
-    for (size_t at = in.find(what, from); at != std::string::npos; at = in.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // kopfrechnen.exe under wine with stdout a pipe, at its first menu.
 struct PipedSession {
     Terminal t;
