@@ -402,9 +402,7 @@ int con_getch(std::string* echo)
     }
     if (!got)
         return CON_EOF;
-    if (echo)
-        *echo = key_echo(key, terminal && utf8);
-    return key.size() == 1 ? static_cast<unsigned char>(key[0]) : CON_WIDE;
+    return key_result(key, terminal && utf8, echo);
 }
 
 // Waits the whole time, also when a signal interrupts the waiting.

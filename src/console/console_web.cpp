@@ -149,9 +149,7 @@ int con_getch(std::string* echo)
     std::string key;
     if (!key_read(key_bytes, key, true, next_byte))
         return CON_EOF;
-    if (echo)
-        *echo = key_echo(key, true);
-    return key.size() == 1 ? static_cast<unsigned char>(key[0]) : CON_WIDE;
+    return key_result(key, true, echo);
 }
 
 void con_sleep(unsigned ms)

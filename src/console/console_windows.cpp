@@ -116,9 +116,7 @@ int con_getch(std::string* echo)
         if (code != EOF && code != 0xFFFF)
             key += static_cast<char>(code);
     }
-    if (echo)
-        *echo = key_echo(key, false);
-    return key.size() == 1 ? ch & 0xFF : CON_WIDE;
+    return key_result(key, false, echo);
 }
 
 // The kernel's Sleep.

@@ -1,6 +1,8 @@
 // Cutting terminal input into whole keys, and the key echo.
 #include "keys.h"
 
+#include "console.h"
+
 namespace {
 
 const unsigned char ESC = 0x1b;
@@ -106,4 +108,11 @@ bool key_read(std::string& pending, std::string& key, bool utf8, int (*next_byte
         pending.clear();
         return true;
     }
+}
+
+int key_result(std::string_view key, bool utf8, std::string* echo)
+{
+    if (echo)
+        *echo = key_echo(key, utf8);
+    return key.size() == 1 ? static_cast<unsigned char>(key[0]) : CON_WIDE;
 }

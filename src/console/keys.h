@@ -38,3 +38,8 @@ bool key_read(std::string& pending, std::string& key, bool utf8, int (*next_byte
 // blank for every other control character, for escape sequences and for
 // bytes that are no whole character.
 std::string key_echo(std::string_view key, bool utf8);
+
+// What con_getch gives the drill for the key read: the byte of a one-byte
+// key, CON_WIDE for a longer one; `echo`, when given, receives what the key
+// echo shows (key_echo).
+int key_result(std::string_view key, bool utf8, std::string* echo);

@@ -1,5 +1,6 @@
 // Whole keys from terminal bytes, the key echo, and the colour sequences of
 // the terminal platforms.
+#include "console.h"
 #include "keys.h"
 #include "vt.h"
 
@@ -63,6 +64,22 @@ INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::Values(
     Cut{"nul", std::string(1, '\0'), true, 1, " "},
     Cut{"empty", "", true, 0, ""}),
     [](const testing::TestParamInfo<Cut>& info) { return std::string(info.param.name); });
+
+// The code the drill gets: the byte itself for a one-byte key, CON_WIDE for
+// any longer key, with the echo beside it.
+TEST(KeyResult, GivesTheByteOrCONWideAndTheEcho)
+{
+    std::string echo;
+    EXPECT_EQ(key_result("a", true, &echo), 'a');
+    EXPECT_EQ(echo, "a");
+    EXPECT_EQ(key_result("\xe4", false, &echo), 0xe4);
+    EXPECT_EQ(echo, "\xe4");
+    EXPECT_EQ(key_result("\xc3\xa4", true, &echo), CON_WIDE);
+    EXPECT_EQ(echo, "\xc3\xa4");
+    EXPECT_EQ(key_result("\x1b[A", true, &echo), CON_WIDE);
+    EXPECT_EQ(echo, " ");
+    EXPECT_EQ(key_result("e", true, nullptr), 'e');
+}
 
 // A key cut short by time (nothing further came) shows no character.
 TEST(KeyEcho, KeysCutShortShowABlank)
