@@ -77,16 +77,15 @@ elseif(EMSCRIPTEN)
     string(APPEND xterm_source "\n")
   endif()
   file(WRITE ${PROJECT_BINARY_DIR}/xterm.mjs "${xterm_source}")
-  configure_file(LICENSE LICENSE.txt COPYONLY)
-  configure_file(${KOPFRECHNEN_XTERM_DIR}/LICENSE xterm.js-LICENSE.txt COPYONLY)
 
   install(TARGETS kopfrechnen RUNTIME DESTINATION .)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
     web/index.html web/main.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.mjs
-    ${PROJECT_BINARY_DIR}/LICENSE.txt ${PROJECT_BINARY_DIR}/xterm.js-LICENSE.txt
     DESTINATION .)
+  install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${KOPFRECHNEN_XTERM_DIR}/LICENSE DESTINATION . RENAME xterm.js-LICENSE.txt)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME kopfrechnen-${PROJECT_VERSION}-web)
 

@@ -1,6 +1,7 @@
 # Shared by the scripts here: installs Debian packages that are missing
-# (need_packages PACKAGE...) and the web page's npm packages
-# (need_web_packages [--tests]).
+# (need_packages PACKAGE...), Debian's Emscripten (need_emscripten) and the
+# web page's npm packages (need_web_packages [--tests]); prints the scripted
+# session that a program is given on a pipe (piped_session).
 
 # Runs a command as root: directly when we are root, else through sudo.
 as_root()
@@ -39,4 +40,20 @@ need_web_packages()
     else
         [ -d web/node_modules/@xterm/xterm ] || (cd web && npm ci --omit=dev --no-audit --no-fund)
     fi
+}
+
+# Installs Debian's Emscripten when missing and lets its tools find their
+# JavaScript modules (acorn) through node's module path, where a node that
+# is not Debian's own does not look.
+need_emscripten()
+{
+    need_packages emscripten
+    export NODE_PATH=/usr/share/nodejs
+}
+
+# A whole session for kopfrechnen on a pipe: the menu key a, ten answers,
+# the rating closed by the rest of the last answer line, the menu key e.
+piped_session()
+{
+    printf 'a%s\ne' "$(printf '%s\n' 1 2 3 4 5 6 7 8 9 10)"
 }
