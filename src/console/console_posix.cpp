@@ -4,8 +4,9 @@
 // and edited as the user is used to. Only a key read switches canonical mode
 // and echo off, and switches them back before it returns.
 //
-// Every wait (a key, an answer, the pause) is a poll() on stdin and on a
-// self-pipe. The job-control signals (Ctrl-Z, fg, a new window size) are
+// Every wait (a key, an answer, the pause) is a pselect() on stdin and on a
+// self-pipe. Not poll(): macOS's poll() does not support terminals and
+// answers at once with POLLNVAL, so every POSIX system waits with select. The job-control signals (Ctrl-Z, fg, a new window size) are
 // blocked everywhere else, so their handlers never meet state that normal
 // code is changing. The handlers only give the terminal back and stop
 // (SIGTSTP) and put a byte into the pipe; the wait then draws the screen
@@ -25,8 +26,8 @@
 #include <initializer_list>
 #include <iostream>
 #include <langinfo.h>
-#include <poll.h>
 #include <strings.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -97,12 +98,12 @@ void give_back()
 
 // --- Signals ---
 
-// The self-pipe: the handlers write a byte, the waits poll the other end.
+// The self-pipe: the handlers write a byte, the waits watch the other end.
 int wake[2] = {-1, -1};
 const char RESUMED = 'c';
 const char RESIZED = 'w';
-// SIGTSTP, SIGCONT and SIGWINCH: let in only while the program waits.
-sigset_t job_signals;
+// Ctrl-Z, fg and a new window size: let in only while the program waits.
+const int job_signals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 // Tells the waiting code why it should draw the screen again.
 // Async-signal-safe; a full pipe already holds a reason.
@@ -249,24 +250,39 @@ long ms_since(const struct timespec& start)
 
 // Waits until stdin has input (not for the pause) or `ms` milliseconds have
 // passed (no limit when negative), without using the CPU. Here alone the
-// job-control signals come in; after a stop or a resize the screen is drawn
-// again and the waiting goes on, a pause from its start after a stop.
-// Returns false when the time ran out first.
+// job-control signals come in: pselect lets them in for the wait only. After
+// a stop or a resize the screen is drawn again and the waiting goes on, a
+// pause from its start after a stop. Returns false when the time ran out
+// first.
 bool wait_for(Waiting waiting, int ms)
 {
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
+    sigset_t during;
+    sigprocmask(SIG_SETMASK, nullptr, &during);
+    for (int sig : job_signals)
+        sigdelset(&during, sig);
+    bool watch_input = waiting != Waiting::pause;
     for (;;) {
         long left = ms < 0 ? -1 : ms - ms_since(start);
         if (ms >= 0 && left <= 0)
             return false;
-        struct pollfd p[2] = {{wake[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
-        nfds_t count = waiting == Waiting::pause ? 1 : 2;
-        sigset_t before;
-        sigprocmask(SIG_UNBLOCK, &job_signals, &before);
-        int n = poll(p, count, static_cast<int>(left));
-        int poll_errno = errno;
-        sigprocmask(SIG_SETMASK, &before, nullptr);
+        // The descriptors are small (stdin and the pipe, opened at start),
+        // far below FD_SETSIZE.
+        fd_set readable;
+        FD_ZERO(&readable);
+        int top = -1;
+        if (wake[0] >= 0) {
+            FD_SET(wake[0], &readable);
+            top = wake[0];
+        }
+        if (watch_input) {
+            FD_SET(STDIN_FILENO, &readable);
+            top = top > STDIN_FILENO ? top : STDIN_FILENO;
+        }
+        struct timespec limit = {left / 1000, (left % 1000) * 1000000L};
+        int n = pselect(top + 1, &readable, nullptr, nullptr, ms < 0 ? nullptr : &limit, &during);
+        int wait_errno = errno;
         bool resumed = false, resized = false;
         take_wakeups(resumed, resized);
         if (resumed || resized) {
@@ -275,9 +291,9 @@ bool wait_for(Waiting waiting, int ms)
                 clock_gettime(CLOCK_MONOTONIC, &start);
             continue;
         }
-        if (n < 0 && poll_errno != EINTR)
+        if (n < 0 && wait_errno != EINTR)
             return true; // the read that follows finds out what is wrong
-        if (n > 0 && count == 2 && p[1].revents != 0)
+        if (n > 0 && watch_input && FD_ISSET(STDIN_FILENO, &readable))
             return true;
     }
 }
@@ -345,10 +361,11 @@ void con_init()
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
             fcntl(fd, F_SETFD, FD_CLOEXEC);
         }
-    sigemptyset(&job_signals);
-    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH})
-        sigaddset(&job_signals, sig);
-    sigprocmask(SIG_BLOCK, &job_signals, nullptr);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int sig : job_signals)
+        sigaddset(&blocked, sig);
+    sigprocmask(SIG_BLOCK, &blocked, nullptr);
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         handle(sig, on_fatal_signal);
     handle(SIGTSTP, on_stop);

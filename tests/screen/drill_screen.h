@@ -4,6 +4,7 @@
 
 #include "terminal.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -18,6 +19,20 @@ inline std::vector<std::string> program()
     return {KOPFRECHNEN_COMMAND};
 #endif
 }
+
+#ifdef MACOS_POLL_LIBRARY
+// Options that run the program with poll() as macOS has it for terminals:
+// answering POLLNVAL at once (macos_poll.cpp, preloaded). AddressSanitizer
+// would refuse a library loaded before its own.
+inline Terminal::Options macos_poll()
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Terminal::Options options;
+    options.env = {"LD_PRELOAD=" MACOS_POLL_LIBRARY,
+                   std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
+    return options;
+}
+#endif
 
 // How often `what` occurs in `in` from `from` on: the program's writes of
 // a sequence or a text, in the bytes it wrote.

@@ -80,6 +80,8 @@ void expect_going_on(Terminal& t, At at)
 struct Place {
     const char* name;
     At at;
+    // Run with poll() answering POLLNVAL on terminals, as on macOS.
+    bool macos_poll = false;
 };
 
 class CtrlZ : public testing::TestWithParam<Place> {};
@@ -87,7 +89,7 @@ class CtrlZ : public testing::TestWithParam<Place> {};
 TEST_P(CtrlZ, GivesTheTerminalBackAndFgDrawsTheScreenAgain)
 {
     const At at = GetParam().at;
-    Terminal::Options options;
+    Terminal::Options options = GetParam().macos_poll ? macos_poll() : Terminal::Options{};
     options.job_control = true;
     Terminal t(program(), options);
     ASSERT_NO_FATAL_FAILURE(go_to(t, at));
@@ -120,7 +122,8 @@ TEST_P(CtrlZ, GivesTheTerminalBackAndFgDrawsTheScreenAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, CtrlZ, testing::Values(
-    Place{"menu", At::menu}, Place{"answer", At::answer}, Place{"rating", At::rating}),
+    Place{"menu", At::menu}, Place{"answer", At::answer}, Place{"rating", At::rating},
+    Place{"answer_with_macos_poll", At::answer, true}),
     [](const testing::TestParamInfo<Place>& info) { return std::string(info.param.name); });
 
 // A stop the program did not ask for (SIGSTOP) leaves it no time to give
@@ -149,6 +152,7 @@ enum class Cut { resize, sigcont };
 struct Interruption {
     const char* name;
     Cut cut;
+    bool macos_poll = false;
 };
 
 class AnswerInterrupted : public testing::TestWithParam<Interruption> {};
@@ -158,7 +162,7 @@ class AnswerInterrupted : public testing::TestWithParam<Interruption> {};
 // typed. The interrupted read is neither the end of input nor a bad answer.
 TEST_P(AnswerInterrupted, DropsTheHalfTypedAnswerAndKeepsWaiting)
 {
-    Terminal t(program());
+    Terminal t(program(), GetParam().macos_poll ? macos_poll() : Terminal::Options{});
     ASSERT_NO_FATAL_FAILURE(go_to(t, At::answer));
     const std::string before = t.dump();
     t.send("12");
@@ -180,7 +184,8 @@ TEST_P(AnswerInterrupted, DropsTheHalfTypedAnswerAndKeepsWaiting)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AnswerInterrupted, testing::Values(
-    Interruption{"resize", Cut::resize}, Interruption{"sigcont", Cut::sigcont}),
+    Interruption{"resize", Cut::resize}, Interruption{"sigcont", Cut::sigcont},
+    Interruption{"resize_with_macos_poll", Cut::resize, true}),
     [](const testing::TestParamInfo<Interruption>& info) { return std::string(info.param.name); });
 
 // A window made smaller drops what falls outside it; made larger again,

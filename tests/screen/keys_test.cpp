@@ -11,6 +11,8 @@ struct Key {
     const char* name;
     std::string bytes;
     const char* echo;
+    // Run with poll() answering POLLNVAL on terminals, as on macOS.
+    bool macos_poll = false;
 };
 
 // The menu stands unchanged, the echo cell shows `echo`, and nothing
@@ -30,7 +32,7 @@ class MenuKeys : public testing::TestWithParam<Key> {};
 TEST_P(MenuKeys, AreOneKeyEachAndWriteNothingRaw)
 {
     const Key& key = GetParam();
-    Terminal t(program());
+    Terminal t(program(), key.macos_poll ? macos_poll() : Terminal::Options{});
     wait_menu(t);
     // A visible key first, so that the key's own echo shows it was read.
     t.send("q");
@@ -62,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuKeys, testing::Values(
     Key{"f5", "\x1b[15~", " "},
     Key{"ctrl_right", "\x1b[1;5C", " "},
     Key{"lone_esc", "\x1b", " "},
+    Key{"lone_esc_with_macos_poll", "\x1b", " ", true},
     Key{"ctrl_n", "\x0e", " "}),
     [](const testing::TestParamInfo<Key>& info) { return std::string(info.param.name); });
 

@@ -111,6 +111,8 @@ Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
         }
         setenv("TERM", "xterm", 1);
         setenv("LC_ALL", options.locale.c_str(), 1);
+        for (const std::string& e : options.env)
+            putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;
         if (options.job_control)
             args.push_back(const_cast<char*>(JOBSHELL_COMMAND));

@@ -46,6 +46,8 @@ public:
         // Ctrl-Z stops it. The shell writes "[1]+  Stopped" and then waits
         // for "fg" typed at the terminal.
         bool job_control = false;
+        // Further environment variables of the program, NAME=value.
+        std::vector<std::string> env;
     };
 
     Terminal(const std::vector<std::string>& argv, const Options& options);
