@@ -1,6 +1,7 @@
 # Shared by the scripts here: installs Debian packages that are missing
 # (need_packages PACKAGE...), Debian's Emscripten (need_emscripten) and the
-# web page's npm packages (need_web_packages [--tests]); prints the scripted
+# web page's npm packages (need_web_packages [--tests]); sets up the wine
+# prefix of the Windows build (need_wine_prefix); prints the scripted
 # session that a program is given on a pipe (piped_session).
 
 # Runs a command as root: directly when we are root, else through sudo.
@@ -49,6 +50,19 @@ need_emscripten()
 {
     need_packages emscripten
     export NODE_PATH=/usr/share/nodejs
+}
+
+# Exports WINEPREFIX, a wine prefix of the Windows build's own
+# (build-windows/wine), set up the first time, and WINEDEBUG=-all.
+need_wine_prefix()
+{
+    export WINEPREFIX="$PWD/build-windows/wine"
+    export WINEDEBUG=-all
+    mkdir -p build-windows
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1 || true
+        /usr/lib/wine/wineserver64 --wait 2>/dev/null || true
+    fi
 }
 
 # A whole session for kopfrechnen on a pipe: the menu key a, ten answers,

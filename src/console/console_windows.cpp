@@ -21,7 +21,8 @@ namespace {
 
 HANDLE output = INVALID_HANDLE_VALUE;
 HANDLE input = INVALID_HANDLE_VALUE;
-// The consoles' modes at start; saved only where the handle is a console.
+// The consoles' modes at start; saved only where the handle is a console,
+// so output_saved also says that standard output is a console.
 DWORD output_mode = 0;
 DWORD input_mode = 0;
 bool output_saved = false;
@@ -61,14 +62,44 @@ void command(const std::string& line)
     vt_on();
 }
 
+// Hands all `len` bytes to the output handle: a console's (WriteConsoleA)
+// or a file's or pipe's (WriteFile). One call takes them all but for a
+// screen beyond 64 KB.
+void write_all(const char* data, std::size_t len, bool console)
+{
+    while (len > 0) {
+        DWORD part = len > 0x10000 ? 0x10000 : static_cast<DWORD>(len);
+        DWORD written = 0;
+        BOOL done = console ? WriteConsoleA(output, data, part, &written, nullptr)
+                            : WriteFile(output, data, part, &written, nullptr);
+        if (!done || written == 0)
+            return;
+        data += written;
+        len -= written;
+    }
+}
+
 } // namespace
 
-// The bytes go through the C runtime's stdout, which turns "\n" into the
-// console's "\r\n".
+// Writes the bytes in one call. A console gets them as they are, in its
+// code page; its processed output moves to the start of the next row at
+// "\n". A file or pipe gets them in the C runtime's text mode, "\n" as
+// "\r\n". (The C runtime's own stdout is unbuffered on a console, and
+// would hand the console one character at a time.)
 void con_platform_write(const char* data, std::size_t len)
 {
-    std::fwrite(data, 1, len, stdout);
-    std::fflush(stdout);
+    if (output_saved) {
+        write_all(data, len, true);
+        return;
+    }
+    std::string text;
+    text.reserve(len + len / 8);
+    for (std::size_t i = 0; i < len; ++i) {
+        if (data[i] == '\n')
+            text += '\r';
+        text += data[i];
+    }
+    write_all(text.data(), text.size(), false);
 }
 
 // Sends std::cout into the output buffer, saves the console's modes and

@@ -104,10 +104,10 @@ Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
             close(out_pipe[0]);
             close(out_pipe[1]);
         }
-        if (options.stderr_null) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDERR_FILENO);
-            close(null);
+        if (!options.stderr_file.empty()) {
+            int file = open(options.stderr_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(file, STDERR_FILENO);
+            close(file);
         }
         setenv("TERM", "xterm", 1);
         setenv("LC_ALL", options.locale.c_str(), 1);

@@ -33,8 +33,9 @@ public:
         // Stdout is a pipe, whose bytes alone are rendered; the terminal's
         // own echo then does not reach the screen.
         bool stdout_pipe = false;
-        // Stderr goes to /dev/null instead of the terminal.
-        bool stderr_null = false;
+        // Given: stderr goes to this file (such as /dev/null) instead of
+        // the terminal.
+        std::string stderr_file;
         // Written into the emulator before the program starts, as what the
         // terminal showed already.
         std::string before;

@@ -6,6 +6,7 @@
 // colour commands leave no trace in a pipe and are not looked at.
 #include "drill_screen.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -81,6 +82,9 @@ TEST(WindowsProgram, RunsASessionUnderWine)
     }
 
     ASSERT_TRUE(t.wait_text(25, 35, "Taste druecken")) << t.dump();
+    // A pipe gets the C runtime's text mode: every "\n" as "\r\n".
+    EXPECT_EQ(count(t.bytes(), "sehr gut\r\n"), 10u);
+    EXPECT_EQ(count(t.bytes(), "\n"), count(t.bytes(), "\r\n"));
     EXPECT_EQ(t.text(14, 10, 28), "deine Bewertung: 6     bravo");
     EXPECT_EQ(t.text(16, 10, 22), "10 richtig    0 falsch");
     t.send(" ");
@@ -105,7 +109,7 @@ TEST(WindowsProgram, FailedKeyReadEndsWithFarewell)
     options.stdout_pipe = true;
     options.stdin_bytes = &nothing;
     // Wine takes its console from stderr when that is a terminal.
-    options.stderr_null = true;
+    options.stderr_file = "/dev/null";
     Terminal t(program(), options);
     ASSERT_TRUE(t.wait_exit(START_MS)) << t.dump();
     EXPECT_TRUE(t.exited_normally());
@@ -162,6 +166,58 @@ TEST(WindowsKeys, CursorKeyClosesTheRatingAndNothingReachesTheMenu)
     t.send("e");
     ASSERT_TRUE(t.wait_exit(30000)) << t.dump();
     EXPECT_EQ(t.exit_status(), 0);
+}
+
+// With stdout a console, what the program wrote leaves for the console in
+// one write whenever it waits or hands a command to the command
+// interpreter, as wine's trace of the console calls shows for a whole
+// session: 14 waits (the menu key, ten answers, the rating, the menu key e,
+// the pause) and 15 commands (color 1B at start and for each task, cls
+// after the menu, the rating and e, color 0F), plus the end.
+TEST(WindowsConsoleWrites, OnceForEachWaitOrCommand)
+{
+    char dir[] = "/tmp/kopfrechnen-trace-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string trace = std::string(dir) + "/trace.txt";
+    Terminal::Options options;
+    options.env = {"WINEDEBUG=trace+console"};
+    options.stderr_file = trace;
+    Terminal t(program(), options);
+    // The console writes traced so far, and the text they wrote (as the
+    // trace shows it, escaped), in which `what` is counted.
+    size_t writes = 0;
+    std::string text;
+    auto written = [&](const std::string& what) {
+        std::ifstream in(trace);
+        writes = 0;
+        text.clear();
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("trace:console:WriteConsole") == std::string::npos)
+                continue;
+            ++writes;
+            size_t from = line.find('"'), to = line.rfind("\",");
+            if (from != std::string::npos && to != std::string::npos && to > from)
+                text += line.substr(from + 1, to - from - 1);
+        }
+        return count(text, what);
+    };
+    ASSERT_TRUE(t.wait_until([&] { return written("(a)") == 1; }, START_MS)) << text;
+    t.send("a");
+    for (size_t k = 1; k <= 10; ++k) {
+        ASSERT_TRUE(t.wait_until([&] { return written(" = ") == k; })) << text;
+        t.send("1\r");
+    }
+    ASSERT_TRUE(t.wait_until([&] { return written("Taste druecken") == 1; })) << text;
+    t.send(" ");
+    ASSERT_TRUE(t.wait_until([&] { return written("(a)") == 2; })) << text;
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit(30000)) << text;
+    EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_EQ(written("good bye"), 1u) << text;
+    std::printf("console writes in a session: %zu\n", writes);
+    EXPECT_LE(writes, 14u + 15u + 1u);
+    std::remove(trace.c_str());
+    rmdir(dir);
 }
 
 // With stdout a console, the output handle carries out the cursor sequences
