@@ -61,6 +61,21 @@ std::size_t utf8_length(std::string_view b)
     return need;
 }
 
+// Whether `key` is one UTF-8 character that a terminal shows: a code point
+// in its shortest form, no surrogate, none beyond U+10FFFF, and none of the
+// C1 controls U+0080 to U+009F, which a terminal would carry out (U+009B
+// starts a control sequence as Esc [ does).
+bool shown_utf8_character(std::string_view key)
+{
+    if (key.size() < 2 || utf8_length(key) != key.size())
+        return false;
+    unsigned long cp = static_cast<unsigned char>(key[0]) & (0x7f >> key.size());
+    for (std::size_t i = 1; i < key.size(); ++i)
+        cp = cp << 6 | (static_cast<unsigned char>(key[i]) & 0x3f);
+    const unsigned long shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    return cp >= shortest[key.size()] && cp >= 0xa0 && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
+}
+
 } // namespace
 
 std::size_t key_length(std::string_view bytes, bool utf8)
@@ -85,8 +100,7 @@ std::string key_echo(std::string_view key, bool utf8)
         bool editing = c0 == '\r' || c0 == '\n' || c0 == '\t' || c0 == '\b' || c0 == 0x7f;
         return printable || editing ? std::string(key) : " ";
     }
-    bool character = utf8 && c0 >= 0xc2 && utf8_length(key) == key.size();
-    return character ? std::string(key) : " ";
+    return utf8 && shown_utf8_character(key) ? std::string(key) : " ";
 }
 
 bool key_read(std::string& pending, std::string& key, bool utf8, int (*next_byte)(int))

@@ -35,8 +35,9 @@ bool key_read(std::string& pending, std::string& key, bool utf8, int (*next_byte
 // What the key echo shows for `key`: a printable character as it is (a
 // UTF-8 character whole when `utf8` holds, any byte of 0x80 and up when it
 // does not), Enter, Tab and Backspace as their control characters, and a
-// blank for every other control character, for escape sequences and for
-// bytes that are no whole character.
+// blank for every other control character (the C1 controls of UTF-8
+// included), for escape sequences and for bytes that are no whole or no
+// valid character (overlong forms, surrogates).
 std::string key_echo(std::string_view key, bool utf8);
 
 // What con_getch gives the drill for the key read: the byte of a one-byte

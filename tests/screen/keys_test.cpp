@@ -65,7 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuKeys, testing::Values(
     Key{"ctrl_right", "\x1b[1;5C", " "},
     Key{"lone_esc", "\x1b", " "},
     Key{"lone_esc_with_macos_poll", "\x1b", " ", true},
-    Key{"ctrl_n", "\x0e", " "}),
+    Key{"ctrl_n", "\x0e", " "},
+    Key{"c1_csi", "\xc2\x9b", " "}),
     [](const testing::TestParamInfo<Key>& info) { return std::string(info.param.name); });
 
 class RatingKeys : public testing::TestWithParam<Key> {};
