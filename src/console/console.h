@@ -11,10 +11,13 @@
 //   posxy.cpp    cursor and number placement
 //   streams.cpp  the output buffer behind std::cout, and std::cin's buffer
 //   keys.cpp     whole keys from terminal bytes, and the key echo
+//   line_edit.cpp  the answer line as a terminal's line mode edits it (web)
 //   vt.cpp       clear and colour sequences for ECMA-48 terminals
 // One implementation per platform, chosen by the build:
 //   console_posix.cpp    Linux and macOS terminals
 //   console_windows.cpp  the 64-bit Windows console
+//   console_web.cpp      xterm.js on a web page (WebAssembly)
+// The fuzz build has a layer of its own, tests/fuzz/console_fuzz.cpp.
 #pragma once
 
 #include <string>

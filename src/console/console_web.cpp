@@ -11,6 +11,7 @@
 // Enter. The bytes on screen are the same as on a POSIX terminal.
 #include "console.h"
 #include "keys.h"
+#include "line_edit.h"
 #include "platform.h"
 #include "vt.h"
 
@@ -62,55 +63,10 @@ void echo(std::string_view bytes)
     con_flush();
 }
 
-// Whether `key` is one printable character.
-bool printable(const std::string& key)
-{
-    unsigned char c0 = static_cast<unsigned char>(key[0]);
-    return c0 >= 0x20 && c0 != 0x7f && key_echo(key, true) == key;
-}
-
-// Removes the last UTF-8 character of `line`.
-void drop_last_character(std::string& line)
-{
-    while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xc0) == 0x80)
-        line.pop_back();
-    if (!line.empty())
-        line.pop_back();
-}
-
-// Reads one answer line into `line`, edited as in a terminal's line mode:
-// printable characters are echoed, Backspace takes the last one back, Enter
-// ends the line; other keys (cursor keys, Tab) are passed over. Returns
-// false at the end of input: Ctrl-D on an empty line. Ctrl-D after some
-// characters hands them over without a line end, as a terminal does.
-bool edit_line(std::string& line)
-{
-    std::string key;
-    while (key_read(key_bytes, key, true, next_byte)) {
-        if (key == "\n") {
-            line += '\n';
-            echo("\r\n");
-            return true;
-        }
-        if (key == "\x04")
-            return !line.empty();
-        if (key == "\x7f" || key == "\b") {
-            if (!line.empty()) {
-                drop_last_character(line);
-                echo("\b \b");
-            }
-        } else if (printable(key)) {
-            line += key;
-            echo(key);
-        }
-    }
-    return !line.empty();
-}
-
 // std::cin's read: the answer line, in pieces of up to `cap` bytes.
 std::size_t read_line(char* buf, std::size_t cap)
 {
-    if (line_rest.empty() && !edit_line(line_rest))
+    if (line_rest.empty() && !line_edit(key_bytes, line_rest, next_byte, echo))
         return 0;
     std::size_t n = line_rest.copy(buf, cap);
     line_rest.erase(0, n);

@@ -1,0 +1,42 @@
+// Fuzz target: the whole drill in one process, from start to farewell, with
+// the fuzzer's bytes as everything typed (menu keys, answer lines, the key
+// that closes the rating). console_fuzz.cpp keeps the screen and checks
+// the drill's rules as it goes; here the drill is run and its end checked.
+#include "console_fuzz.h"
+#include "drill.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+
+// The drill's main, renamed by the fuzz build.
+int kopfrechnen_main();
+
+namespace {
+
+// A clock that starts at the same second in every run and goes on one
+// second at each reading, so that a run is repeatable and its tasks still
+// differ.
+std::time_t now;
+std::time_t clock_of_the_run()
+{
+    return now++;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    now = 1700000000;
+    uhr = clock_of_the_run;
+    fuzz_console_start(data, size);
+    std::cin.clear();
+    kopfrechnen_main();
+    fuzz_console_finish();
+    // Whatever the drill left unread must not reach the next run.
+    std::cin.clear();
+    std::cin.ignore(std::cin.rdbuf()->in_avail());
+    std::cin.clear();
+    return 0;
+}
