@@ -1,19 +1,40 @@
 // The page of kopfrechnen's web edition: the program, compiled to
-// WebAssembly (kopfrechnen.js), runs in an 80 x 25 xterm.js terminal.
+// WebAssembly (kopfrechnen.js), runs in a 60 x 25 xterm.js terminal, the
+// columns and rows its screens use.
 //
 // The program's console layer (src/console/console_web.cpp) calls the
 // object `page` handed to it: write() puts its bytes on the terminal,
-// takeByte() and nextByte() give it the bytes typed (UTF-8), ended() says
-// that it has ended. Each start gets a fresh terminal and a fresh instance
-// of the program. The terminal is `window.term`, for the tests.
+// takeByte() and nextByte() give it the bytes typed (UTF-8), waiting() says
+// what it waits for, ended() that it has ended. Each start gets a fresh
+// terminal and a fresh instance of the program. The terminal is
+// `window.term`, for the tests.
+//
+// On a touch device (primary pointer coarse) the page shows a keypad for
+// what the program waits for, and the terminal never takes the focus, so
+// that no soft keyboard and no input method come between the child and the
+// drill; a hardware keyboard still types, through the page. Elsewhere the
+// terminal has the keyboard.
 import { Terminal } from './xterm.mjs';
 
-const COLS = 80;
+const COLS = 60;
 const ROWS = 25;
+// The drill's colours, blue behind light aqua, as the terminal's own: the
+// first screen, which is not cleared, stands on blue like every later one.
+const BLUE = '#3465a4';
+const LIGHT_AQUA = '#34e2e2';
+
+const stage = document.getElementById('stage');
 const container = document.getElementById('terminal');
+const keypad = document.getElementById('keypad');
 const endedNote = document.getElementById('ended');
 const again = document.getElementById('again');
+const screenText = document.getElementById('screen-text');
 let session = null;
+
+const coarse = window.matchMedia('(pointer: coarse)');
+function touch() {
+  return coarse.matches;
+}
 
 // Sounds a short beep for a bell; bells that come together sound one after
 // the other.
@@ -39,15 +60,70 @@ function beep() {
   }
 }
 
-// Chooses the font size at which the terminal fills the window, the note
-// below it included.
+// --- Fitting the terminal and the keypad into the visible area ---
+
+// The size of the terminal's cells at `fontSize`, as rendered.
+function screenSize(term, fontSize) {
+  term.options.fontSize = fontSize;
+  const rect = term.element.querySelector('.xterm-screen').getBoundingClientRect();
+  return { width: rect.width, height: rect.height };
+}
+
+// Chooses the layout and the largest font at which the terminal, with the
+// keypad beside or below it on a touch device (or the note below it
+// elsewhere), lies inside the visible area. The size is measured at one
+// font size and scaled, then checked as rendered and made smaller while it
+// does not fit.
 function fit(term) {
+  const view = window.visualViewport || { width: window.innerWidth, height: window.innerHeight };
   const probe = 20;
-  term.options.fontSize = probe;
-  const size = term.element.querySelector('.xterm-screen').getBoundingClientRect();
-  const note = 3 * parseFloat(getComputedStyle(endedNote).fontSize);
-  const scale = Math.min(window.innerWidth / size.width, (window.innerHeight - note) / size.height);
-  term.options.fontSize = Math.max(6, Math.floor(probe * scale * 0.98));
+  const size = screenSize(term, probe);
+  const layouts = touch() ? ['beside', 'below'] : ['desktop'];
+  let best = null;
+  for (const layout of layouts) {
+    stage.dataset.layout = layout;
+    const controls = document.getElementById('controls').getBoundingClientRect();
+    const room = layout === 'beside'
+      ? { width: view.width - controls.width, height: view.height }
+      : { width: view.width, height: view.height - controls.height };
+    const scale = Math.min(room.width / size.width, room.height / size.height);
+    const fontSize = Math.floor(probe * scale);
+    if (!best || fontSize > best.fontSize) {
+      best = { layout, room, fontSize };
+    }
+  }
+  stage.dataset.layout = best.layout;
+  let fontSize = Math.max(1, best.fontSize);
+  for (;;) {
+    const rendered = screenSize(term, fontSize);
+    if (fontSize <= 1 || (rendered.width <= best.room.width && rendered.height <= best.room.height)) {
+      break;
+    }
+    fontSize -= 1;
+  }
+}
+
+// --- What is typed: keys, taps on the keypad, the keyboard of a tablet ---
+
+// What the keypad's named buttons and the page's keyboard send, as the
+// terminal sends these keys.
+const KEY_BYTES = {
+  Enter: '\r', Backspace: '\x7f', Tab: '\t', Escape: '\x1b',
+  ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
+};
+
+// The bytes a key typed outside the terminal sends, or null for none.
+function keyBytes(event) {
+  if (event.metaKey || event.altKey) {
+    return null;
+  }
+  if (event.ctrlKey) {
+    return /^[a-z]$/i.test(event.key) ? String.fromCharCode(event.key.toUpperCase().charCodeAt(0) & 0x1f) : null;
+  }
+  if (KEY_BYTES[event.key]) {
+    return KEY_BYTES[event.key];
+  }
+  return [...event.key].length === 1 ? event.key : null;
 }
 
 // Starts the program in a fresh terminal.
@@ -62,32 +138,43 @@ function start() {
     convertEol: true,
     scrollback: 0,
     fontFamily: 'monospace',
-    theme: { background: '#000000' },
+    theme: { background: BLUE, foreground: LIGHT_AQUA, blue: BLUE, brightCyan: LIGHT_AQUA },
   });
   term.open(container);
   window.term = term;
-  const current = { term, ended: false };
-  session = current;
-
+  const encoder = new TextEncoder();
   const typed = [];
   let waiting = null;
-  const encoder = new TextEncoder();
-  term.onData((data) => {
-    if (current.ended) {
-      if (data === '\r') {
-        start();
+  const current = {
+    term,
+    ended: false,
+    // Puts typed bytes into the queue the program reads.
+    send(data) {
+      if (current.ended) {
+        if (data === '\r') {
+          start();
+        }
+        return;
       }
-      return;
-    }
-    typed.push(...encoder.encode(data));
-    if (waiting) {
-      const w = waiting;
-      waiting = null;
-      clearTimeout(w.timer);
-      w.resolve(typed.shift());
+      typed.push(...encoder.encode(data));
+      if (waiting) {
+        const w = waiting;
+        waiting = null;
+        clearTimeout(w.timer);
+        w.resolve(typed.shift());
+      }
+    },
+  };
+  session = current;
+  term.onData((data) => current.send(data));
+  term.onBell(beep);
+  term.onWriteParsed(() => showText(term));
+  // On a touch device the terminal's textarea never keeps the focus.
+  term.textarea.addEventListener('focus', () => {
+    if (touch()) {
+      term.textarea.blur();
     }
   });
-  term.onBell(beep);
 
   const page = {
     write: (bytes) => term.write(bytes),
@@ -108,22 +195,96 @@ function start() {
       }
       waiting = w;
     }),
+    // What the program waits for: 'choice' (a key it echoes: the menu),
+    // 'key' (any key: the rating), 'answer' or 'pause'.
+    waiting: (what) => {
+      stage.dataset.waiting = what;
+    },
     ended: () => {
       current.ended = true;
+      stage.dataset.waiting = 'ended';
       endedNote.hidden = false;
     },
   };
+  stage.dataset.waiting = 'start';
   fit(term);
-  term.focus();
+  if (!touch()) {
+    term.focus();
+  }
   createKopfrechnen({ page });
 }
 
-// A click or tap anywhere gives the terminal the keyboard back.
+// The rows of the screen as text, for screen readers: a row is rewritten
+// only when it has changed, so that a reader announces what is new.
+function showText(term) {
+  while (screenText.children.length < ROWS) {
+    screenText.appendChild(document.createElement('div'));
+  }
+  const buffer = term.buffer.active;
+  for (let r = 0; r < ROWS; r++) {
+    const line = buffer.getLine(buffer.viewportY + r);
+    const text = line ? line.translateToString(true) : '';
+    const row = screenText.children[r];
+    if (row.textContent !== text) {
+      row.textContent = text;
+    }
+  }
+}
+
+// The keypad: a tap sends its key's bytes, as the key would. A button
+// takes no focus, so keys typed afterwards still reach the page.
+keypad.addEventListener('pointerdown', (event) => event.preventDefault());
+// A tapped button lights up for a moment.
+keypad.addEventListener('click', (event) => {
+  const button = event.target.closest('button');
+  if (button && session) {
+    session.send(button.dataset.send || KEY_BYTES[button.dataset.key]);
+    button.classList.add('pressed');
+    setTimeout(() => button.classList.remove('pressed'), 150);
+  }
+});
+
+// On a touch device a tap on the terminal does not reach it, so that it
+// does not take the focus and bring up the soft keyboard.
+for (const type of ['pointerdown', 'mousedown', 'touchstart']) {
+  container.addEventListener(type, (event) => {
+    if (touch()) {
+      event.stopPropagation();
+      if (type === 'mousedown') {
+        event.preventDefault();
+      }
+    }
+  }, { capture: true });
+}
+
+// A key typed while the terminal does not have the focus (a tablet's
+// keyboard, with nothing focused) goes to the program all the same.
+document.addEventListener('keydown', (event) => {
+  if (!session || event.target === session.term.textarea || event.defaultPrevented) {
+    return;
+  }
+  const bytes = keyBytes(event);
+  if (bytes !== null) {
+    event.preventDefault();
+    session.send(bytes);
+  }
+});
+
+// With a fine pointer, a click anywhere gives the terminal the keyboard
+// back.
 document.addEventListener('pointerup', (event) => {
-  if (session && event.target !== again) {
+  if (session && !touch() && event.target !== again) {
     session.term.focus();
   }
 });
-window.addEventListener('resize', () => session && fit(session.term));
+
+// A new window size, a turned device, a changed pointer: fit again.
+const refit = () => session && fit(session.term);
+window.addEventListener('resize', refit);
+window.addEventListener('orientationchange', refit);
+if (window.visualViewport) {
+  window.visualViewport.addEventListener('resize', refit);
+}
+coarse.addEventListener('change', refit);
 again.addEventListener('click', start);
 start();

@@ -1,7 +1,7 @@
 // The console layer for the web: the program compiled to WebAssembly, its
 // screen an xterm.js terminal on the page (web/main.js), which hands this
-// layer an object `Module.page` with three functions: write(bytes),
-// nextByte(waitMs) and ended().
+// layer an object `Module.page` with its functions: write(bytes),
+// takeByte(), nextByte(waitMs), waiting(what) and ended().
 //
 // Output leaves as one Uint8Array per flush. Keys come from the terminal as
 // UTF-8 bytes, the program waiting for them through Asyncify. The terminal
@@ -35,6 +35,13 @@ EM_ASYNC_JS(int, page_next_byte, (int wait_ms), {
     return await Module.page.nextByte(wait_ms);
 });
 
+// What the program waits for, so that the page can offer the keys for it:
+// a key it echoes (the menu), any key (the rating), an answer, the pause.
+enum Wait { WAIT_CHOICE, WAIT_KEY, WAIT_ANSWER, WAIT_PAUSE };
+EM_JS(void, page_waiting, (int what), {
+    Module.page.waiting(['choice', 'key', 'answer', 'pause'][what]);
+});
+
 EM_JS(void, page_ended, (), {
     Module.page.ended();
 });
@@ -66,8 +73,11 @@ void echo(std::string_view bytes)
 // std::cin's read: the answer line, in pieces of up to `cap` bytes.
 std::size_t read_line(char* buf, std::size_t cap)
 {
-    if (line_rest.empty() && !line_edit(key_bytes, line_rest, next_byte, echo))
-        return 0;
+    if (line_rest.empty()) {
+        page_waiting(WAIT_ANSWER);
+        if (!line_edit(key_bytes, line_rest, next_byte, echo))
+            return 0;
+    }
     std::size_t n = line_rest.copy(buf, cap);
     line_rest.erase(0, n);
     return n;
@@ -98,10 +108,12 @@ void con_color(const char* scheme)
     con_put(vt_colours(scheme));
 }
 
-// Reads one whole key. Keys always come as UTF-8 from the page.
+// Reads one whole key. Keys always come as UTF-8 from the page. A key
+// whose echo is asked for is a choice, as at the menu.
 int con_getch(std::string* echo)
 {
     con_flush();
+    page_waiting(echo ? WAIT_CHOICE : WAIT_KEY);
     std::string key;
     if (!key_read(key_bytes, key, true, next_byte))
         return CON_EOF;
@@ -111,6 +123,7 @@ int con_getch(std::string* echo)
 void con_sleep(unsigned ms)
 {
     con_flush();
+    page_waiting(WAIT_PAUSE);
     emscripten_sleep(ms);
 }
 

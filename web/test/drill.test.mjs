@@ -56,7 +56,7 @@ test('a series shows its rows in fixed columns and judges the answers', async ()
     assert.equal(await s.text(k, 22, 4), answer.padStart(4));
     assert.equal(await s.text(k, 26, 3), '   ');
     assert.deepEqual(await s.colours(k, right ? 30 : 55), { bg: BLUE, fg: LIGHT_AQUA });
-    assert.equal((await s.colours(k, 70)).bg, BLUE);
+    assert.equal((await s.colours(k, 60)).bg, BLUE);
   }
   await s.waitText(16, 10, '5 richtig    5 falsch');
   await s.page.close();

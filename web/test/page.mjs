@@ -4,7 +4,8 @@
 // their colours and the cursor.
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import zlib from 'node:zlib';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
 import { serve } from '../serve.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -34,10 +35,16 @@ export async function startBrowser() {
 }
 
 // A page with the drill open, its menu on screen. Records every request the
-// page makes and the bells the terminal rings.
-export async function openDrill(env) {
+// page makes and the bells the terminal rings. `device` names one of
+// puppeteer's KnownDevices to emulate (viewport, touch, coarse pointer);
+// without it the page is a desktop's, `viewport` its size.
+export async function openDrill(env, { device = null, viewport = { width: 1024, height: 768 } } = {}) {
   const page = await env.browser.newPage();
-  await page.setViewport({ width: 1024, height: 768 });
+  if (device) {
+    await page.emulate(KnownDevices[device]);
+  } else {
+    await page.setViewport(viewport);
+  }
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
@@ -77,6 +84,29 @@ export class Screen {
     await this.page.evaluate((d) => window.term.input(d, true), data);
   }
 
+  // The colour a person sees in the middle of cell (row, col): [r, g, b]
+  // of the pixel there, from a screenshot.
+  async pixel(row, col) {
+    const [x, y] = await this.page.evaluate((r, c) => {
+      const screen = window.term.element.querySelector('.xterm-screen').getBoundingClientRect();
+      return [screen.left + (c - 0.5) * (screen.width / window.term.cols), screen.top + (r - 0.5) * (screen.height / window.term.rows)];
+    }, row, col);
+    return rgbOfPixel(await this.page.screenshot({ clip: { x, y, width: 1, height: 1 } }));
+  }
+
+  // Taps the keypad's button with the accessible name `name`.
+  async tap(name) {
+    const button = await this.page.waitForSelector(`#keypad ::-p-aria(${name})`, { visible: true });
+    await button.tap();
+  }
+
+  // What the page's keypad offers now: the names of its visible buttons.
+  async keys() {
+    return this.page.$$eval('#keypad button', (buttons) => buttons
+      .filter((b) => b.getBoundingClientRect().width > 0)
+      .map((b) => b.getAttribute('aria-label') || b.textContent));
+  }
+
   // The characters of `len` cells from (row, col), both counted from 1.
   async text(row, col, len) {
     return this.page.evaluate((r, c, n) => {
@@ -92,7 +122,7 @@ export class Screen {
 
   // A whole row, without trailing blanks.
   async row(r) {
-    return (await this.text(r, 1, 80)).replace(/ +$/, '');
+    return (await this.text(r, 1, 60)).replace(/ +$/, '');
   }
 
   async dump() {
@@ -174,6 +204,21 @@ export class Screen {
       await this.waitText(k, k <= right ? 30 : 55, k <= right ? 'sehr gut' : 'falsch');
     }
   }
+}
+
+// [r, g, b] of a PNG of one pixel: each row filter leaves a lone first
+// pixel as it is.
+function rgbOfPixel(png) {
+  const data = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    if (png.toString('ascii', at + 4, at + 8) === 'IDAT') {
+      data.push(png.subarray(at + 8, at + 8 + length));
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  return [raw[1], raw[2], raw[3]];
 }
 
 // The right answer to a task.
