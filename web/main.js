@@ -14,7 +14,11 @@
 // that no soft keyboard and no input method come between the child and the
 // drill; a hardware keyboard still types, through the page. Elsewhere the
 // terminal has the keyboard.
-import { Terminal } from './xterm.mjs';
+
+// The module is compiled while xterm.js loads and the terminal is set up,
+// once for every start of the drill.
+const wasm = WebAssembly.compileStreaming(fetch('kopfrechnen.wasm'));
+const { Terminal } = await import('./xterm.mjs');
 
 const COLS = 60;
 const ROWS = 25;
@@ -62,22 +66,31 @@ function beep() {
 
 // --- Fitting the terminal and the keypad into the visible area ---
 
-// The size of the terminal's cells at `fontSize`, as rendered.
-function screenSize(term, fontSize) {
-  term.options.fontSize = fontSize;
+// The size of the terminal's screen as rendered now.
+function rendered(term) {
   const rect = term.element.querySelector('.xterm-screen').getBoundingClientRect();
   return { width: rect.width, height: rect.height };
 }
 
-// Chooses the layout and the largest font at which the terminal, with the
+// The terminal's screen size at `fontSize` as the page's monospace font
+// gives it, measured the way xterm.js measures its cells, before there is
+// a terminal: so that the terminal is rendered at its size from the start.
+function estimated(fontSize) {
+  const probe = document.createElement('span');
+  probe.style.cssText = `position: absolute; visibility: hidden; white-space: pre; font-family: monospace; font-size: ${fontSize}px`;
+  probe.textContent = 'W'.repeat(32);
+  document.body.appendChild(probe);
+  const rect = probe.getBoundingClientRect();
+  probe.remove();
+  return { width: COLS * Math.ceil(rect.width / 32 * 100) / 100, height: ROWS * Math.ceil(rect.height) };
+}
+
+// Chooses the layout and the largest font at which a terminal of `size`
+// at font size `at` would, scaled, lie inside the visible area with the
 // keypad beside or below it on a touch device (or the note below it
-// elsewhere), lies inside the visible area. The size is measured at one
-// font size and scaled, then checked as rendered and made smaller while it
-// does not fit.
-function fit(term) {
+// elsewhere).
+function choose(size, at) {
   const view = window.visualViewport || { width: window.innerWidth, height: window.innerHeight };
-  const probe = 20;
-  const size = screenSize(term, probe);
   const layouts = touch() ? ['beside', 'below'] : ['desktop'];
   let best = null;
   for (const layout of layouts) {
@@ -87,20 +100,33 @@ function fit(term) {
       ? { width: view.width - controls.width, height: view.height }
       : { width: view.width, height: view.height - controls.height };
     const scale = Math.min(room.width / size.width, room.height / size.height);
-    const fontSize = Math.floor(probe * scale);
+    const fontSize = Math.max(1, Math.floor(at * scale));
     if (!best || fontSize > best.fontSize) {
       best = { layout, room, fontSize };
     }
   }
   stage.dataset.layout = best.layout;
-  let fontSize = Math.max(1, best.fontSize);
-  for (;;) {
-    const rendered = screenSize(term, fontSize);
-    if (fontSize <= 1 || (rendered.width <= best.room.width && rendered.height <= best.room.height)) {
-      break;
+  return best;
+}
+
+// Gives the terminal the chosen font size, then checks it as rendered and
+// makes it smaller while it does not fit.
+function apply(term, best) {
+  for (let fontSize = best.fontSize; ; fontSize -= 1) {
+    if (term.options.fontSize !== fontSize) {
+      term.options.fontSize = fontSize;
     }
-    fontSize -= 1;
+    const size = rendered(term);
+    if (fontSize <= 1 || (size.width <= best.room.width && size.height <= best.room.height)) {
+      return;
+    }
   }
+}
+
+// Fits the terminal again (a new window size, a turned device), scaling
+// from its size at its present font.
+function fit(term) {
+  apply(term, choose(rendered(term), term.options.fontSize));
 }
 
 // --- What is typed: keys, taps on the keypad, the keyboard of a tablet ---
@@ -132,12 +158,14 @@ function start() {
   if (session) {
     session.term.dispose();
   }
+  const best = choose(estimated(20), 20);
   const term = new Terminal({
     cols: COLS,
     rows: ROWS,
     convertEol: true,
     scrollback: 0,
     fontFamily: 'monospace',
+    fontSize: best.fontSize,
     theme: { background: BLUE, foreground: LIGHT_AQUA, blue: BLUE, brightCyan: LIGHT_AQUA },
   });
   term.open(container);
@@ -207,11 +235,17 @@ function start() {
     },
   };
   stage.dataset.waiting = 'start';
-  fit(term);
+  apply(term, best);
   if (!touch()) {
     term.focus();
   }
-  createKopfrechnen({ page });
+  createKopfrechnen({
+    page,
+    instantiateWasm(imports, receive) {
+      wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)));
+      return {};
+    },
+  });
 }
 
 // The rows of the screen as text, for screen readers: a row is rewritten
@@ -278,8 +312,13 @@ document.addEventListener('pointerup', (event) => {
   }
 });
 
-// A new window size, a turned device, a changed pointer: fit again.
-const refit = () => session && fit(session.term);
+// A new window size, a turned device, a changed pointer: fit again, in the
+// next frame, once the visible area has its new size.
+let refitting = 0;
+const refit = () => {
+  cancelAnimationFrame(refitting);
+  refitting = requestAnimationFrame(() => session && fit(session.term));
+};
 window.addEventListener('resize', refit);
 window.addEventListener('orientationchange', refit);
 if (window.visualViewport) {
@@ -288,3 +327,15 @@ if (window.visualViewport) {
 coarse.addEventListener('change', refit);
 again.addEventListener('click', start);
 start();
+
+// The service worker keeps the site for visits without a network. It is
+// registered once the page has loaded, so that its storing of the site
+// does not slow down the first menu.
+if ('serviceWorker' in navigator) {
+  const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
+  if (document.readyState === 'complete') {
+    register();
+  } else {
+    window.addEventListener('load', register);
+  }
+}

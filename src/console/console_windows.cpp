@@ -12,6 +12,7 @@
 #include "platform.h"
 
 #include <conio.h>
+#include <io.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,8 +22,7 @@ namespace {
 
 HANDLE output = INVALID_HANDLE_VALUE;
 HANDLE input = INVALID_HANDLE_VALUE;
-// The consoles' modes at start; saved only where the handle is a console,
-// so output_saved also says that standard output is a console.
+// The consoles' modes at start; saved only where the handle is a console.
 DWORD output_mode = 0;
 DWORD input_mode = 0;
 bool output_saved = false;
@@ -62,16 +62,16 @@ void command(const std::string& line)
     vt_on();
 }
 
-// Hands all `len` bytes to the output handle: a console's (WriteConsoleA)
-// or a file's or pipe's (WriteFile). One call takes them all but for a
-// screen beyond 64 KB.
-void write_all(const char* data, std::size_t len, bool console)
+// Hands all `len` bytes to `handle`: a console's (WriteConsoleA) or a
+// file's or pipe's (WriteFile). One call takes them all but for a screen
+// beyond 64 KB.
+void write_all(HANDLE handle, const char* data, std::size_t len, bool console)
 {
     while (len > 0) {
         DWORD part = len > 0x10000 ? 0x10000 : static_cast<DWORD>(len);
         DWORD written = 0;
-        BOOL done = console ? WriteConsoleA(output, data, part, &written, nullptr)
-                            : WriteFile(output, data, part, &written, nullptr);
+        BOOL done = console ? WriteConsoleA(handle, data, part, &written, nullptr)
+                            : WriteFile(handle, data, part, &written, nullptr);
         if (!done || written == 0)
             return;
         data += written;
@@ -81,15 +81,18 @@ void write_all(const char* data, std::size_t len, bool console)
 
 } // namespace
 
-// Writes the bytes in one call. A console gets them as they are, in its
-// code page; its processed output moves to the start of the next row at
-// "\n". A file or pipe gets them in the C runtime's text mode, "\n" as
-// "\r\n". (The C runtime's own stdout is unbuffered on a console, and
-// would hand the console one character at a time.)
+// Writes the bytes in one call, to the handle behind the C runtime's
+// standard output (so that a redirection of it holds). A console gets them
+// as they are, in its code page; its processed output moves to the start
+// of the next row at "\n". A file or pipe gets them in the C runtime's
+// text mode, "\n" as "\r\n". (The C runtime's own stdout is unbuffered on
+// a console, and would hand the console one character at a time.)
 void con_platform_write(const char* data, std::size_t len)
 {
-    if (output_saved) {
-        write_all(data, len, true);
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout)));
+    DWORD mode;
+    if (GetConsoleMode(handle, &mode)) {
+        write_all(handle, data, len, true);
         return;
     }
     std::string text;
@@ -99,7 +102,7 @@ void con_platform_write(const char* data, std::size_t len)
             text += '\r';
         text += data[i];
     }
-    write_all(text.data(), text.size(), false);
+    write_all(handle, text.data(), text.size(), false);
 }
 
 // Sends std::cout into the output buffer, saves the console's modes and

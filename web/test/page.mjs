@@ -37,8 +37,9 @@ export async function startBrowser() {
 // A page with the drill open, its menu on screen. Records every request the
 // page makes and the bells the terminal rings. `device` names one of
 // puppeteer's KnownDevices to emulate (viewport, touch, coarse pointer);
-// without it the page is a desktop's, `viewport` its size.
-export async function openDrill(env, { device = null, viewport = { width: 1024, height: 768 } } = {}) {
+// without it the page is a desktop's, `viewport` its size. `url` is the
+// site's address, the test server's by default.
+export async function openDrill(env, { device = null, viewport = { width: 1024, height: 768 }, url = env.url } = {}) {
   const page = await env.browser.newPage();
   if (device) {
     await page.emulate(KnownDevices[device]);
@@ -49,7 +50,7 @@ export async function openDrill(env, { device = null, viewport = { width: 1024, 
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.goto(env.url);
+  await page.goto(url);
   const screen = new Screen(page, requests, errors);
   await screen.countBells();
   await screen.waitMenu();
@@ -110,7 +111,8 @@ export class Screen {
   // The characters of `len` cells from (row, col), both counted from 1.
   async text(row, col, len) {
     return this.page.evaluate((r, c, n) => {
-      const line = window.term.buffer.active.getLine(window.term.buffer.active.viewportY + r - 1);
+      // Before the page has made its terminal, every cell is empty.
+      const line = window.term && window.term.buffer.active.getLine(window.term.buffer.active.viewportY + r - 1);
       let s = '';
       for (let i = c - 1; i < c - 1 + n; i++) {
         const cell = line && line.getCell(i);
@@ -146,7 +148,8 @@ export class Screen {
   }
 
   async cursor() {
-    return this.page.evaluate(() => [window.term.buffer.active.cursorY + 1, window.term.buffer.active.cursorX + 1]);
+    return this.page.evaluate(() => (window.term
+      ? [window.term.buffer.active.cursorY + 1, window.term.buffer.active.cursorX + 1] : [0, 0]));
   }
 
   async bells() {

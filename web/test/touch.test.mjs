@@ -29,21 +29,38 @@ async function layout(s) {
   });
 }
 
-// Checks that the terminal, and the keypad where it shows, lie inside the
-// visible area without overlapping, with buttons for a child's finger.
-function assertFits(l, minFont, what) {
+// What is wrong with the layout `l`, or '' when the terminal, and the
+// keypad where it shows, lie inside the visible area without overlapping,
+// with buttons for a child's finger and a font of at least `minFont`.
+function misfit(l, minFont) {
   const inside = (b) => b.left >= 0 && b.top >= 0 && b.right <= l.view.width + 0.5 && b.bottom <= l.view.height + 0.5;
-  assert.ok(inside(l.terminal), `${what}: terminal ${JSON.stringify(l.terminal)} outside ${JSON.stringify(l.view)}`);
-  assert.ok(l.fontSize >= minFont, `${what}: font size ${l.fontSize} < ${minFont}`);
-  assert.ok(!l.scrolls, `${what}: the page scrolls`);
+  if (!inside(l.terminal)) {
+    return `terminal ${JSON.stringify(l.terminal)} outside ${JSON.stringify(l.view)}`;
+  }
+  if (l.fontSize < minFont) {
+    return `font size ${l.fontSize} < ${minFont}`;
+  }
+  if (l.scrolls) {
+    return 'the page scrolls';
+  }
   if (l.keypad) {
-    assert.ok(inside(l.keypad), `${what}: keypad ${JSON.stringify(l.keypad)} outside ${JSON.stringify(l.view)}`);
-    const apart = l.keypad.left >= l.terminal.right || l.keypad.top >= l.terminal.bottom;
-    assert.ok(apart, `${what}: keypad over the terminal`);
+    if (!inside(l.keypad)) {
+      return `keypad ${JSON.stringify(l.keypad)} outside ${JSON.stringify(l.view)}`;
+    }
+    if (!(l.keypad.left >= l.terminal.right || l.keypad.top >= l.terminal.bottom)) {
+      return 'keypad over the terminal';
+    }
     for (const b of l.buttons) {
-      assert.ok(b.width >= 44 && b.height >= 44, `${what}: button ${b.name} ${b.width} x ${b.height}`);
+      if (b.width < 44 || b.height < 44) {
+        return `button ${b.name} ${b.width} x ${b.height}`;
+      }
     }
   }
+  return '';
+}
+
+function assertFits(l, minFont, what) {
+  assert.equal(misfit(l, minFont), '', what);
 }
 
 const SIZES = [
@@ -78,9 +95,8 @@ test('turning the tablet fits the screen again, the keypad for an answer too', a
     await s.page.emulate(KnownDevices[device]);
     await s.until(async () => {
       const l = await layout(s);
-      return l.view.width === KnownDevices[device].viewport.width && l.buttons.length === 12;
+      return l.view.width === KnownDevices[device].viewport.width && l.buttons.length === 12 && misfit(l, minFont) === '';
     }, `${device} laid out`);
-    assertFits(await layout(s), minFont, device);
   }
   await s.page.close();
 });
