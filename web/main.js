@@ -66,6 +66,10 @@ function beep() {
 
 // --- Fitting the terminal and the keypad into the visible area ---
 
+// The font size at which the terminal's size is first measured, to be
+// scaled from.
+const PROBE_FONT_SIZE = 20;
+
 // The size of the terminal's screen as rendered now.
 function rendered(term) {
   const rect = term.element.querySelector('.xterm-screen').getBoundingClientRect();
@@ -158,7 +162,7 @@ function start() {
   if (session) {
     session.term.dispose();
   }
-  const best = choose(estimated(20), 20);
+  const best = choose(estimated(PROBE_FONT_SIZE), PROBE_FONT_SIZE);
   const term = new Terminal({
     cols: COLS,
     rows: ROWS,
