@@ -6,9 +6,10 @@
 //
 // Every wait (a key, an answer, the pause) is a pselect() on stdin and on a
 // self-pipe. Not poll(): macOS's poll() does not support terminals and
-// answers at once with POLLNVAL, so every POSIX system waits with select. The job-control signals (Ctrl-Z, fg, a new window size) are
-// blocked everywhere else, so their handlers never meet state that normal
-// code is changing. The handlers only give the terminal back and stop
+// answers at once with POLLNVAL, so every POSIX system waits with select.
+// The job-control signals (Ctrl-Z, fg, a new window size) are blocked
+// everywhere else, so their handlers never meet state that normal code is
+// changing. The handlers only give the terminal back and stop
 // (SIGTSTP) and put a byte into the pipe; the wait then draws the screen
 // again in normal code and goes on waiting. For that the layer keeps the
 // bytes drawn since the last clear. Ctrl-C, SIGTERM and SIGHUP give the

@@ -5,6 +5,7 @@
 #include "console.h"
 #include "keys.h"
 #include "platform.h"
+#include "typed.h"
 #include "vt.h"
 
 #include <cstdio>
@@ -19,8 +20,6 @@ const int COLS = 80;
 
 // --- The fuzzer's bytes ---
 
-const uint8_t* input = nullptr;
-std::size_t input_left = 0;
 // Reads asked for once the input had run out: a drill that keeps asking
 // does not end.
 int reads_after_end = 0;
@@ -40,32 +39,28 @@ void at_end()
         fail("the drill goes on reading after its input has ended");
 }
 
-// The next byte for key_read; at the end, the rest of a key times out and
-// a wait without limit finds the end of input.
+// The next byte for key_read (next_typed), noting a wait that found the
+// input at its end.
 int next_byte(int wait_ms)
 {
-    if (input_left == 0) {
-        if (wait_ms >= 0)
-            return KEY_NO_BYTE;
+    int byte = next_typed(wait_ms);
+    if (byte == KEY_END)
         at_end();
-        return KEY_END;
-    }
-    --input_left;
-    return *input++;
+    return byte;
 }
 
 // std::cin's read: one line at a time (as a terminal's line mode hands it
 // over), or as much of it as fits.
 std::size_t read_line(char* buf, std::size_t cap)
 {
-    if (input_left == 0) {
+    if (typed_left == 0) {
         at_end();
         return 0;
     }
     std::size_t n = 0;
-    while (n < cap && input_left > 0) {
-        --input_left;
-        buf[n++] = static_cast<char>(*input++);
+    while (n < cap && typed_left > 0) {
+        --typed_left;
+        buf[n++] = static_cast<char>(*typed_at++);
         if (buf[n - 1] == '\n')
             break;
     }
@@ -172,8 +167,7 @@ bool farewell = false;
 
 void fuzz_console_start(const uint8_t* data, std::size_t size)
 {
-    input = data;
-    input_left = size;
+    type_bytes(data, size);
     reads_after_end = 0;
     key_bytes.clear();
     sequence.clear();

@@ -6,38 +6,28 @@
 // Backspace; its code is a one-byte key's byte or CON_WIDE.
 #include "console.h"
 #include "keys.h"
+#include "typed.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstdint>
 #include <string>
 
 namespace {
 
-const uint8_t* typed;
-std::size_t typed_left;
 bool late_rest;
 unsigned waits;
 
 // The typed bytes one at a time. With late_rest, every third wait for the
 // rest of a key runs out first.
-int next_typed(int wait_ms)
+int next_key_byte(int wait_ms)
 {
     if (wait_ms >= 0 && late_rest && ++waits % 3 == 0)
         return KEY_NO_BYTE;
-    if (typed_left == 0)
-        return wait_ms >= 0 ? KEY_NO_BYTE : KEY_END;
-    --typed_left;
-    return *typed++;
+    return next_typed(wait_ms);
 }
 
 void fail(const char* rule, const std::string& key)
 {
-    std::fprintf(stderr, "keys fuzz: %s; key:", rule);
-    for (unsigned char c : key)
-        std::fprintf(stderr, " %02x", c);
-    std::fprintf(stderr, "\n");
-    std::abort();
+    fail_with_bytes("keys", rule, key);
 }
 
 // Whether `s` is exactly one character that a terminal shows: ASCII from
@@ -75,11 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     bool utf8 = data[0] & 1;
     late_rest = data[0] & 2;
     waits = 0;
-    typed = data + 1;
-    typed_left = size - 1;
+    type_bytes(data + 1, size - 1);
 
     std::string pending, key, keys;
-    while (key_read(pending, key, utf8, next_typed)) {
+    while (key_read(pending, key, utf8, next_key_byte)) {
         if (key.empty())
             fail("an empty key", key);
         keys += key;

@@ -6,33 +6,17 @@
 // echo leaves on the row are exactly those of the line.
 #include "keys.h"
 #include "line_edit.h"
+#include "typed.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-const uint8_t* typed;
-std::size_t typed_left;
-
-int next_typed(int wait_ms)
-{
-    if (typed_left == 0)
-        return wait_ms >= 0 ? KEY_NO_BYTE : KEY_END;
-    --typed_left;
-    return *typed++;
-}
-
 void fail(const char* rule, const std::string& text)
 {
-    std::fprintf(stderr, "line fuzz: %s:", rule);
-    for (unsigned char c : text)
-        std::fprintf(stderr, " %02x", c);
-    std::fprintf(stderr, "\n");
-    std::abort();
+    fail_with_bytes("line", rule, text);
 }
 
 // The cells the echo has filled on the answer's row, a character each.
@@ -61,8 +45,7 @@ void show(std::string_view bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    typed = data;
-    typed_left = size;
+    type_bytes(data, size);
     std::string pending;
     for (;;) {
         std::string line;
