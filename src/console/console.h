@@ -12,6 +12,7 @@
 //   streams.cpp  the output buffer behind std::cout, and std::cin's buffer
 //   keys.cpp     whole keys from terminal bytes, and the key echo
 //   line_edit.cpp  the answer line as a terminal's line mode edits it (web)
+//   text.cpp     UTF-8 spelled in ASCII, and lines broken to a width
 //   vt.cpp       clear and colour sequences for ECMA-48 terminals
 // One implementation per platform, chosen by the build:
 //   console_posix.cpp    Linux and macOS terminals
@@ -21,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Value of con_getch() when no key can be read any more (end of input, or a
 // failed read). The drill treats it as the end of the session.
@@ -62,6 +64,12 @@ int con_getch(std::string* echo = nullptr);
 
 // Suspends the program for `ms` milliseconds.
 void con_sleep(unsigned ms);
+
+// A text in UTF-8 as this console shows it, for standard output (fd 1) or
+// standard error (fd 2): unchanged where the console takes UTF-8 (a UTF-8
+// locale, the web, a file), else in the console's own characters, with
+// what it lacks spelled in ASCII ("Uebergang"). Needs no con_init().
+std::string con_text(std::string_view utf8, int fd = 1);
 
 // Gives the console back to the user at the normal end of the program.
 void con_end();

@@ -17,6 +17,7 @@
 #include "console.h"
 #include "keys.h"
 #include "platform.h"
+#include "text.h"
 #include "vt.h"
 
 #include <cerrno>
@@ -302,6 +303,15 @@ bool wait_for(Waiting waiting, int ms)
 // Whether the locale's characters are UTF-8, as the terminal's keys then are.
 bool utf8 = false;
 
+// Takes LC_CTYPE from the user's locale (only it, so numbers keep their
+// decimal point) and says whether its characters are UTF-8.
+bool locale_utf8()
+{
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
 // Bytes read from the terminal that start the next key.
 std::string key_bytes;
 
@@ -347,15 +357,12 @@ void con_platform_write(const char* data, std::size_t len)
 }
 
 // Sets up the output buffer and std::cin's read, finds out whether keys
-// come as UTF-8, and installs the signal handlers. Only LC_CTYPE follows
-// the user's locale, so numbers keep their decimal point.
+// come as UTF-8, and installs the signal handlers.
 void con_init()
 {
     con_output_init();
     con_input_init(read_input);
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+    utf8 = locale_utf8();
 
     if (pipe(wake) == 0)
         for (int fd : wake) {
@@ -421,6 +428,13 @@ int con_getch(std::string* echo)
     if (!got)
         return CON_EOF;
     return key_result(key, terminal && utf8, echo);
+}
+
+// A terminal in a locale of another character set gets ASCII.
+std::string con_text(std::string_view text, int)
+{
+    static const bool shows_utf8 = locale_utf8();
+    return shows_utf8 ? std::string(text) : text_ascii(text);
 }
 
 // Waits the whole time, also when a signal interrupts the waiting.

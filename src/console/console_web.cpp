@@ -120,6 +120,12 @@ int con_getch(std::string* echo)
     return key_result(key, true, echo);
 }
 
+// The terminal takes UTF-8.
+std::string con_text(std::string_view text, int)
+{
+    return std::string(text);
+}
+
 void con_sleep(unsigned ms)
 {
     con_flush();

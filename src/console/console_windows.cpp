@@ -10,6 +10,7 @@
 #include "console.h"
 #include "keys.h"
 #include "platform.h"
+#include "text.h"
 
 #include <conio.h>
 #include <io.h>
@@ -151,6 +152,41 @@ int con_getch(std::string* echo)
             key += static_cast<char>(code);
     }
     return key_result(key, false, echo);
+}
+
+// A console gets the text in its output code page, each character it lacks
+// spelled in ASCII; a file or pipe gets UTF-8.
+std::string con_text(std::string_view text, int fd)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    DWORD mode;
+    UINT code_page = GetConsoleOutputCP();
+    if (!GetConsoleMode(handle, &mode) || code_page == CP_UTF8)
+        return std::string(text);
+    std::string shown;
+    for (char32_t cp : text_code_points(text)) {
+        if (cp < 0x80) {
+            shown += static_cast<char>(cp);
+            continue;
+        }
+        wchar_t wide[2];
+        int units = 1;
+        if (cp < 0x10000) {
+            wide[0] = static_cast<wchar_t>(cp);
+        } else {
+            wide[0] = static_cast<wchar_t>(0xd800 + ((cp - 0x10000) >> 10));
+            wide[1] = static_cast<wchar_t>(0xdc00 + ((cp - 0x10000) & 0x3ff));
+            units = 2;
+        }
+        char bytes[8];
+        BOOL lacking = FALSE;
+        int n = WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, wide, units, bytes, sizeof bytes, nullptr, &lacking);
+        if (n > 0 && !lacking)
+            shown.append(bytes, static_cast<std::size_t>(n));
+        else
+            shown += text_ascii(cp);
+    }
+    return shown;
 }
 
 // The kernel's Sleep.

@@ -1,6 +1,7 @@
 // The drill state, and the rules that set up and judge one task.
 #include "drill.h"
 
+#include <chrono>
 #include <cstdlib>
 
 int i, a, Res, temp;
@@ -24,8 +25,42 @@ static void saeen()
     std::srand(static_cast<unsigned>(uhr()));
 }
 
+namespace {
+// The draws of the set given, when one was.
+PlanZiehung ziehung;
+bool mit_plan = false;
+} // namespace
+
+void plan_vorgeben(const Plan& plan)
+{
+    // Seeded once, from the clock in seconds and finer, so that a series
+    // started within the same second as another differs from it.
+    auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
+    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(uhr()) ^ static_cast<unsigned>(fein));
+    mit_plan = true;
+}
+
+const Plan* vorgegebener_plan()
+{
+    return mit_plan ? &ziehung.plan : nullptr;
+}
+
+void serie_beginnen()
+{
+    if (mit_plan)
+        plan_neue_serie(ziehung);
+}
+
 void neue_aufgabe(int operand[2], int& limit)
 {
+    if (mit_plan) {
+        PlanAufgabe aufgabe = plan_ziehen(ziehung, T);
+        z = aufgabe.z;
+        operand[0] = aufgabe.erste;
+        operand[1] = aufgabe.zweite;
+        limit = aufgabe.erste > aufgabe.zweite ? aufgabe.erste : aufgabe.zweite;
+        return;
+    }
     saeen();
     z = static_cast<short>(std::rand() % 4 + 1);
     switch (T) {

@@ -1,6 +1,8 @@
 // The arithmetic drill: its program-wide state and the rules of a task.
 #pragma once
 
+#include "plan.h"
+
 #include <ctime>
 
 // Drill state, program-wide and zero at start.
@@ -19,10 +21,21 @@ extern char T;      // the last menu key; 'e' also once input has ended
 // calendar time; tests put a clock of their own here.
 extern std::time_t (*uhr)();
 
+// Draws the tasks from `plan` from now on, with a generator seeded once
+// here, instead of the standard drill's draws.
+void plan_vorgeben(const Plan& plan);
+
+// The set the tasks are drawn from, or null for the standard drill.
+const Plan* vorgegebener_plan();
+
+// Starts a new series: with a set, every task may come again.
+void serie_beginnen();
+
 // Sets up the task for menu key T: draws the operation code into z (fixed by
 // a, s, m, d; drawn for g), the upper bound into limit and the two operands,
 // then puts a subtraction's larger operand first and turns a division's
-// first operand into the dividend.
+// first operand into the dividend. With a set, the task is drawn from it
+// instead, and `limit` is the largest number the task shows.
 void neue_aufgabe(int operand[2], int& limit);
 
 // The operator text of operation code z, such as " + ".

@@ -1,6 +1,8 @@
 // kopfrechnen: an arithmetic drill for the text console. The menu, the main
 // loop and the series of ten tasks.
 #include "../console/console.h"
+#include "../console/text.h"
+#include "befehlszeile.h"
 #include "drill.h"
 
 #include <iostream>
@@ -35,6 +37,21 @@ bool ist_menuetaste(char taste)
     }
 }
 
+// With a set, the menu names it in words from row 9 on, in lines of the
+// screen's 60 columns.
+void plan_zeigen()
+{
+    const Plan* plan = vorgegebener_plan();
+    if (!plan)
+        return;
+    short zeile = 9;
+    for (const std::string& line : text_lines(plan_teile(*plan), 60)) {
+        con_goto(zeile++, 1);
+        std::cout << con_text(line);
+    }
+    con_goto(7, 49);
+}
+
 // Writes the menu, its title wherever the cursor stands, and reads keys into
 // T until one is a menu key. Every key is echoed at (7, 49), a key that
 // shows no character as a blank. At the end of input T becomes 'e'.
@@ -45,6 +62,7 @@ void menue()
         con_goto(o.zeile, 25);
         std::cout << o.text;
     }
+    plan_zeigen();
     do {
         std::string echo;
         int taste = con_getch(&echo);
@@ -75,14 +93,33 @@ bool antwort()
     return true;
 }
 
+// Carries out --help, --version or a wrong command line: the text on
+// standard output or standard error, and the exit status.
+int ohne_drill(const Aufruf& aufruf)
+{
+    if (aufruf.was == Aufruf::FEHLER) {
+        std::cerr << con_text(aufruf.fehler, 2) << std::endl;
+        return 2;
+    }
+    std::cout << (aufruf.was == Aufruf::HILFE ? hilfe_text() : version_text()) << std::flush;
+    return 0;
+}
+
 } // namespace
 
 // Menu, series and rating, over and over until the key e (or the end of
-// input), then the farewell.
-int main()
+// input), then the farewell. The command line may give a set to draw the
+// tasks from; anything else it asks for is done before any screen.
+int main(int argc, char** argv)
 {
     int operand[2];
     int limit;
+
+    Aufruf aufruf = befehlszeile(argc, argv);
+    if (aufruf.was != Aufruf::DRILL)
+        return ohne_drill(aufruf);
+    if (aufruf.mit_plan)
+        plan_vorgeben(aufruf.plan);
 
     con_init();
     con_color("1B");
@@ -92,6 +129,7 @@ int main()
         menue();
         if (T != 'e') {
             con_cls();
+            serie_beginnen();
             for (k = 1; k <= 10; ++k) {
                 neue_aufgabe(operand, limit);
                 a = k;

@@ -216,6 +216,11 @@ int con_getch(std::string* echo)
 }
 
 // No pause: the fuzzer has no time to lose.
+std::string con_text(std::string_view text, int)
+{
+    return std::string(text);
+}
+
 void con_sleep(unsigned)
 {
     con_flush();

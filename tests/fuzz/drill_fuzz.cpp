@@ -11,7 +11,7 @@
 #include <iostream>
 
 // The drill's main, renamed by the fuzz build.
-int kopfrechnen_main();
+int kopfrechnen_main(int argc, char** argv);
 
 namespace {
 
@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     uhr = clock_of_the_run;
     fuzz_console_start(data, size);
     std::cin.clear();
-    kopfrechnen_main();
+    char name[] = "kopfrechnen";
+    char* argv[] = {name, nullptr};
+    kopfrechnen_main(1, argv);
     fuzz_console_finish();
     // Whatever the drill left unread must not reach the next run.
     std::cin.clear();

@@ -1,0 +1,181 @@
+// Reading the command line, and the texts of --help and --version.
+#include "befehlszeile.h"
+
+#include <cstring>
+#include <string_view>
+
+#ifndef KOPFRECHNEN_VERSION
+#define KOPFRECHNEN_VERSION "unknown"
+#endif
+
+namespace {
+
+// The options: long name, short letter (0 for none), whether a value
+// follows.
+struct Option {
+    const char* lang;
+    char kurz;
+    bool wert;
+};
+const Option optionen[] = {
+    {"tasks", 't', true},
+    {"help", 0, false},
+    {"version", 0, false},
+};
+
+// `text` in German quotation marks.
+std::string zitiert(std::string_view text)
+{
+    return "\u201e" + std::string(text) + "\u201c";
+}
+
+// Sets `aufruf` to end with `text` as its error.
+void fehler(Aufruf& aufruf, const std::string& text)
+{
+    if (aufruf.was == Aufruf::FEHLER)
+        return;
+    aufruf.was = Aufruf::FEHLER;
+    aufruf.fehler = "kopfrechnen: " + text;
+}
+
+// Takes the option `o` with its value (null for none).
+void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
+{
+    std::string name = o.lang;
+    if (name == "tasks") {
+        // A later --tasks replaces an earlier one.
+        std::string warum;
+        if (!plan_lesen(wert, aufruf.plan, warum))
+            fehler(aufruf, "Aufgaben: " + warum);
+        aufruf.mit_plan = true;
+    } else if (name == "help") {
+        if (aufruf.was == Aufruf::DRILL)
+            aufruf.was = Aufruf::HILFE;
+    } else if (name == "version") {
+        if (aufruf.was == Aufruf::DRILL)
+            aufruf.was = Aufruf::VERSION;
+    }
+}
+
+// The long option named `name` or, shortened, beginning so; null when
+// there is none or more than one (`warum` then says so).
+const Option* lang_suchen(std::string_view name, std::string& warum)
+{
+    const Option* gefunden = nullptr;
+    int passend = 0;
+    for (const Option& o : optionen) {
+        if (name == o.lang)
+            return &o;
+        if (std::string_view(o.lang).substr(0, name.size()) == name) {
+            gefunden = &o;
+            ++passend;
+        }
+    }
+    if (passend == 1)
+        return gefunden;
+    warum = passend == 0 ? "unbekannte Option " : "mehrdeutige Option ";
+    return nullptr;
+}
+
+} // namespace
+
+Aufruf befehlszeile(int argc, const char* const* argv)
+{
+    Aufruf aufruf;
+    bool optionen_zu_ende = false;
+    for (int n = 1; n < argc; ++n) {
+        std::string_view arg = argv[n];
+        if (optionen_zu_ende || arg.size() < 2 || arg[0] != '-') {
+            fehler(aufruf, "unerwartetes Argument " + zitiert(arg) + "; die Aufgaben stehen nach --tasks");
+        } else if (arg == "--") {
+            optionen_zu_ende = true;
+        } else if (arg.substr(0, 2) == "--") {
+            std::string_view name = arg.substr(2);
+            std::size_t gleich = name.find('=');
+            const char* wert = nullptr;
+            if (gleich != std::string_view::npos) {
+                wert = argv[n] + 2 + gleich + 1;
+                name = name.substr(0, gleich);
+            }
+            std::string warum;
+            const Option* o = lang_suchen(name, warum);
+            if (!o) {
+                fehler(aufruf, warum + zitiert(arg.substr(0, gleich == std::string_view::npos ? arg.size() : gleich + 2)));
+            } else if (o->wert && !wert && n + 1 >= argc) {
+                fehler(aufruf, std::string("nach --") + o->lang + " fehlt ein Wert");
+            } else if (!o->wert && wert) {
+                fehler(aufruf, std::string("--") + o->lang + " nimmt keinen Wert");
+            } else {
+                nehmen(aufruf, *o, o->wert && !wert ? argv[++n] : wert);
+            }
+        } else {
+            // Short options, several in one argument; one that takes a
+            // value takes the rest of the argument or the next one.
+            for (std::size_t at = 1; at < arg.size(); ++at) {
+                const Option* o = nullptr;
+                for (const Option& k : optionen)
+                    if (k.kurz && k.kurz == arg[at])
+                        o = &k;
+                if (!o) {
+                    fehler(aufruf, "unbekannte Option " + zitiert(std::string("-") + arg[at]));
+                    break;
+                }
+                if (!o->wert) {
+                    nehmen(aufruf, *o, nullptr);
+                } else if (at + 1 < arg.size()) {
+                    nehmen(aufruf, *o, argv[n] + at + 1);
+                    break;
+                } else if (n + 1 < argc) {
+                    nehmen(aufruf, *o, argv[++n]);
+                    break;
+                } else {
+                    fehler(aufruf, std::string("nach -") + o->kurz + " fehlt ein Wert");
+                    break;
+                }
+            }
+        }
+    }
+    if (aufruf.was == Aufruf::FEHLER)
+        aufruf.fehler += "\nHilfe: kopfrechnen --help";
+    return aufruf;
+}
+
+std::string hilfe_text()
+{
+    return "Usage: kopfrechnen [OPTION]...\n"
+           "An arithmetic drill for children, in German: pick an operation with one\n"
+           "key, answer ten tasks, get a rating from 1 to 6.\n"
+           "\n"
+           "  -t, --tasks=CODE  draw the tasks from the task set CODE (see below)\n"
+           "      --help        show this help and exit\n"
+           "      --version     show the version and exit\n"
+           "\n"
+           "A task set is rules separated by commas, at most one per operation:\n"
+           "  aN     additions whose sum is at most N (10 to 100)\n"
+           "  sN     subtractions whose first number is at most N (10 to 100),\n"
+           "         never with a negative result\n"
+           "  mROWS  multiplications of the times-table rows ROWS (1 to 20),\n"
+           "         the other factor 1 to 10, on either side\n"
+           "  dROWS  divisions by the rows ROWS, the quotient 1 to 10, always even\n"
+           "After N, o means no digit carries or borrows, u that every task does\n"
+           "(crossing ten). ROWS are numbers separated by '.', or ranges: 3, 2.5.10,\n"
+           "1-10, 3-4.9. The menu keys a, s, m and d take the set's rule for their\n"
+           "operation (or the standard one), g mixes the set's operations. No task\n"
+           "comes twice in a series.\n"
+           "\n"
+           "Examples:\n"
+           "  kopfrechnen --tasks a10              sums up to 10 (year 1)\n"
+           "  kopfrechnen --tasks a20o,s20o        up to 20, without crossing ten\n"
+           "  kopfrechnen --tasks a20u,s20u        up to 20, always crossing ten\n"
+           "  kopfrechnen --tasks m2.5.10,d2.5.10  the core rows 2, 5 and 10\n"
+           "  kopfrechnen --tasks m1-10,d1-10      the whole small times table\n"
+           "  kopfrechnen --tasks m11-20           the large times table\n"
+           "  kopfrechnen --tasks a100,s100        up to 100 (year 2)\n"
+           "\n"
+           "Exit status: 0; 2 for a wrong option or task set.\n";
+}
+
+std::string version_text()
+{
+    return "kopfrechnen " KOPFRECHNEN_VERSION "\n";
+}

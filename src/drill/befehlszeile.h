@@ -1,0 +1,33 @@
+// The command line: what the program is asked to do, read in the GNU
+// style (long options with "--", also as "--name=value" and shortened while
+// unambiguous; short options with "-"; "--" ends the options). Pure: it
+// prints nothing, so that every platform reads its arguments alike.
+#pragma once
+
+#include "plan.h"
+
+#include <string>
+
+struct Aufruf {
+    enum Was {
+        DRILL,   // the drill, with a set or without
+        HILFE,   // --help: print hilfe_text() and end with status 0
+        VERSION, // --version: print version_text() and end with status 0
+        FEHLER,  // a wrong option or set: print `fehler` on stderr, status 2
+    };
+    Was was = DRILL;
+    // The set of --tasks, when one was given.
+    bool mit_plan = false;
+    Plan plan;
+    // What is wrong, as one German line with the program's name in front.
+    std::string fehler;
+};
+
+// Reads the arguments argv[1] to argv[argc - 1].
+Aufruf befehlszeile(int argc, const char* const* argv);
+
+// The text of --help: usage, the options and the set code with examples.
+std::string hilfe_text();
+
+// The text of --version.
+std::string version_text();

@@ -1,0 +1,415 @@
+// Task sets: reading a set's code, writing it again in words and as a code,
+// the tasks each rule allows, and drawing them without repeats.
+#include "plan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+#include <utility>
+
+namespace {
+
+// The operation code for a rule's letter, or 0.
+short operation(char letter)
+{
+    switch (std::tolower(static_cast<unsigned char>(letter))) {
+    case 'a': return PLAN_ADD;
+    case 's': return PLAN_SUB;
+    case 'm': return PLAN_MUL;
+    case 'd': return PLAN_DIV;
+    default: return 0;
+    }
+}
+
+const char* const buchstabe[] = {"", "a", "s", "m", "d"};
+const char* const rechenart[] = {"", "plus", "minus", "mal", "geteilt"};
+
+// `text` in German quotation marks.
+std::string zitiert(std::string_view text)
+{
+    return "\u201e" + std::string(text) + "\u201c";
+}
+
+// Reads the decimal number at `at` in `s`, moving `at` past its digits.
+// Returns -1 without digits there; a number of more than six digits reads
+// as 1000000, which is out of every range.
+long zahl(std::string_view s, std::size_t& at)
+{
+    std::size_t start = at;
+    long wert = 0;
+    while (at < s.size() && std::isdigit(static_cast<unsigned char>(s[at]))) {
+        if (wert < 1000000)
+            wert = wert * 10 + (s[at] - '0');
+        ++at;
+    }
+    if (at == start)
+        return -1;
+    return std::min(wert, 1000000L);
+}
+
+bool ist_blank(char ch)
+{
+    return ch == ' ' || ch == '\t';
+}
+
+// `s` without blanks at its ends.
+std::string_view ohne_blanks(std::string_view s)
+{
+    while (!s.empty() && ist_blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && ist_blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Reads the rest of an a or s rule: the bound, then o or u.
+bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
+{
+    const std::string b = buchstabe[z];
+    std::size_t at = 0;
+    long n = zahl(rest, at);
+    if (n < 0) {
+        fehler = zitiert(teil) + ": nach " + b + " fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel "
+                 + b + "20";
+        return false;
+    }
+    if (n < 10 || n > 100) {
+        fehler = zitiert(teil) + ": die Zahl nach " + b + " muss von 10 bis 100 gehen, zum Beispiel " + b + "20";
+        return false;
+    }
+    regel.bis = static_cast<int>(n);
+    if (at < rest.size()) {
+        char ue = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
+        if (at + 1 != rest.size() || (ue != 'o' && ue != 'u')) {
+            fehler = zitiert(teil) + ": nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) stehen, zum Beispiel "
+                     + b + std::to_string(n) + "o";
+            return false;
+        }
+        regel.uebergang = ue;
+    }
+    return true;
+}
+
+// Reads the rows of an m or d rule: numbers and ranges separated by '.'.
+bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
+{
+    const std::string b = buchstabe[z];
+    if (rest.empty()) {
+        fehler = zitiert(teil) + ": nach " + b + " fehlen die Reihen (1 bis 20), zum Beispiel " + b + "3, " + b
+                 + "2.5.10 oder " + b + "1-10";
+        return false;
+    }
+    const std::string form = zitiert(teil) + ": die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, "
+                             "oder Bereiche wie 3-6, zum Beispiel " + b + "2.5.10 oder " + b + "3-6";
+    std::size_t at = 0;
+    for (;;) {
+        long von = zahl(rest, at);
+        long bis = von;
+        if (von >= 0 && at < rest.size() && rest[at] == '-') {
+            ++at;
+            bis = zahl(rest, at);
+        }
+        if (von < 0 || bis < 0) {
+            fehler = form;
+            return false;
+        }
+        for (long reihe : {von, bis})
+            if (reihe < 1 || reihe > 20) {
+                fehler = zitiert(teil) + ": die Reihe " + std::to_string(reihe)
+                         + " gibt es nicht; die Reihen gehen von 1 bis 20";
+                return false;
+            }
+        if (von > bis) {
+            fehler = zitiert(teil) + ": ein Bereich geht von der kleineren zur gr\u00f6\u00dferen Reihe, zum Beispiel "
+                     + b + std::to_string(bis) + "-" + std::to_string(von);
+            return false;
+        }
+        for (long reihe = von; reihe <= bis; ++reihe)
+            regel.reihe[reihe] = true;
+        if (at == rest.size())
+            return true;
+        if (rest[at] != '.') {
+            fehler = form;
+            return false;
+        }
+        ++at;
+    }
+}
+
+// The chosen rows, ascending, as runs of consecutive rows.
+std::vector<std::pair<int, int>> laeufe(const PlanRule& regel)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int reihe = 1; reihe <= 20; ++reihe) {
+        if (!regel.reihe[reihe])
+            continue;
+        if (!runs.empty() && runs.back().second == reihe - 1)
+            runs.back().second = reihe;
+        else
+            runs.emplace_back(reihe, reihe);
+    }
+    return runs;
+}
+
+// The rows written with `trenner` between them and runs of three or more
+// rows as `von` + `bereich` + `bis`.
+std::string reihen_text(const PlanRule& regel, const char* trenner, const char* bereich)
+{
+    std::string text;
+    for (auto [von, bis] : laeufe(regel)) {
+        auto add = [&](int n) {
+            if (!text.empty())
+                text += trenner;
+            text += std::to_string(n);
+        };
+        if (bis - von >= 2) {
+            add(von);
+            text += bereich + std::to_string(bis);
+        } else {
+            for (int n = von; n <= bis; ++n)
+                add(n);
+        }
+    }
+    return text;
+}
+
+// Whether adding `x` and `y` carries in some digit.
+bool uebertrag(int x, int y)
+{
+    for (; x > 0 || y > 0; x /= 10, y /= 10)
+        if (x % 10 + y % 10 >= 10)
+            return true;
+    return false;
+}
+
+// Whether subtracting `y` from `x` (x >= y) borrows in some digit.
+bool borgen(int x, int y)
+{
+    for (; y > 0; x /= 10, y /= 10)
+        if (x % 10 < y % 10)
+            return true;
+    return false;
+}
+
+// Whether a task's carrying or borrowing `mit` fits the rule's o or u.
+bool passt(char uebergang, bool mit)
+{
+    return uebergang == 0 || (uebergang == 'u') == mit;
+}
+
+// The standard drill's rule for operation `z`: numbers 1 to 50 for + and
+// -, rows 1 to 10 for x and :.
+PlanRule standard()
+{
+    PlanRule regel;
+    regel.given = true;
+    regel.bis = 50;
+    for (int reihe = 1; reihe <= 10; ++reihe)
+        regel.reihe[reihe] = true;
+    return regel;
+}
+
+} // namespace
+
+bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
+{
+    plan = Plan{};
+    if (ohne_blanks(code).empty()) {
+        fehler = "Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas";
+        return false;
+    }
+    std::size_t nummer = 0;
+    for (std::size_t start = 0; start <= code.size(); ++nummer) {
+        std::size_t ende = std::min(code.find(',', start), code.size());
+        std::string_view teil = ohne_blanks(code.substr(start, ende - start));
+        start = ende + 1;
+        if (teil.empty()) {
+            fehler = "Regel " + std::to_string(nummer + 1)
+                     + " ist leer: zwischen zwei Kommas und nach dem letzten muss eine Regel stehen, zum Beispiel a20,m3";
+            return false;
+        }
+        short z = operation(teil[0]);
+        if (z == 0) {
+            fehler = zitiert(teil) + ": eine Regel beginnt mit a (plus), s (minus), m (mal) oder d (geteilt), zum Beispiel a20 oder m3";
+            return false;
+        }
+        PlanRule& regel = plan.regel[z];
+        if (regel.given) {
+            fehler = zitiert(teil) + ": f\u00fcr " + buchstabe[z] + " (" + rechenart[z]
+                     + ") steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
+            return false;
+        }
+        bool gut = z <= PLAN_SUB ? grenze_lesen(teil, teil.substr(1), z, regel, fehler)
+                                 : reihen_lesen(teil, teil.substr(1), z, regel, fehler);
+        if (!gut)
+            return false;
+        regel.given = true;
+    }
+    return true;
+}
+
+std::string plan_code(const Plan& plan)
+{
+    std::string code;
+    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z) {
+        const PlanRule& regel = plan.regel[z];
+        if (!regel.given)
+            continue;
+        if (!code.empty())
+            code += ',';
+        code += buchstabe[z];
+        if (z <= PLAN_SUB) {
+            code += std::to_string(regel.bis);
+            if (regel.uebergang)
+                code += regel.uebergang;
+        } else {
+            code += reihen_text(regel, ".", "-");
+        }
+    }
+    return code;
+}
+
+std::vector<std::string> plan_teile(const Plan& plan)
+{
+    std::vector<std::string> teile;
+    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z) {
+        const PlanRule& regel = plan.regel[z];
+        if (!regel.given)
+            continue;
+        if (!teile.empty())
+            teile.back() += ",";
+        std::string text = teile.empty() ? "Plan: " : "";
+        if (z <= PLAN_SUB) {
+            text += std::string(z == PLAN_ADD ? "plus" : "minus") + " bis " + std::to_string(regel.bis);
+            if (regel.uebergang == 'o')
+                text += " ohne \u00dcbergang";
+            else if (regel.uebergang == 'u')
+                text += " mit \u00dcbergang";
+        } else {
+            text += z == PLAN_MUL ? "Einmaleins " : "geteilt durch ";
+            text += reihen_text(regel, ", ", " bis ");
+        }
+        teile.push_back(text);
+    }
+    return teile;
+}
+
+std::string plan_beschreibung(const Plan& plan)
+{
+    std::string text;
+    for (const std::string& teil : plan_teile(plan))
+        text += (text.empty() ? "" : " ") + teil;
+    return text;
+}
+
+std::vector<PlanAufgabe> plan_aufgaben(const Plan& plan, short z)
+{
+    bool eigene = plan.regel[z].given;
+    const PlanRule regel = eigene ? plan.regel[z] : standard();
+    std::vector<PlanAufgabe> aufgaben;
+    switch (z) {
+    case PLAN_ADD:
+        // The set bounds the sum; the standard drill bounds each number.
+        for (int x = 1; x <= regel.bis; ++x)
+            for (int y = 1; y <= (eigene ? regel.bis - x : regel.bis); ++y)
+                if (passt(regel.uebergang, uebertrag(x, y)))
+                    aufgaben.push_back({z, x, y});
+        break;
+    case PLAN_SUB:
+        for (int x = 1; x <= regel.bis; ++x)
+            for (int y = 1; y <= x; ++y)
+                if (passt(regel.uebergang, borgen(x, y)))
+                    aufgaben.push_back({z, x, y});
+        break;
+    case PLAN_MUL: {
+        std::set<std::pair<int, int>> faktoren;
+        for (int reihe = 1; reihe <= 20; ++reihe)
+            if (regel.reihe[reihe])
+                for (int n = 1; n <= 10; ++n) {
+                    faktoren.emplace(n, reihe);
+                    faktoren.emplace(reihe, n);
+                }
+        for (auto [x, y] : faktoren)
+            aufgaben.push_back({z, x, y});
+        break;
+    }
+    default:
+        for (int reihe = 1; reihe <= 20; ++reihe)
+            if (regel.reihe[reihe])
+                for (int n = 1; n <= 10; ++n)
+                    aufgaben.push_back({z, n * reihe, reihe});
+        break;
+    }
+    return aufgaben;
+}
+
+namespace {
+
+// Makes every task of operation `z` open again.
+void auffuellen(PlanZiehung& ziehung, short z)
+{
+    std::vector<int>& offen = ziehung.offen[z];
+    offen.clear();
+    for (int n = 0; n < static_cast<int>(ziehung.aufgaben[z].size()); ++n)
+        offen.push_back(n);
+}
+
+// A whole number from 0 to `n` - 1.
+int wuerfeln(PlanZiehung& ziehung, std::size_t n)
+{
+    return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(ziehung.zufall);
+}
+
+} // namespace
+
+void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed)
+{
+    ziehung.plan = plan;
+    ziehung.zufall.seed(seed);
+    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z)
+        ziehung.aufgaben[z] = plan_aufgaben(plan, z);
+    ziehung.letzte = PlanAufgabe{};
+    plan_neue_serie(ziehung);
+}
+
+void plan_neue_serie(PlanZiehung& ziehung)
+{
+    for (std::vector<int>& offen : ziehung.offen)
+        offen.clear();
+}
+
+PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
+{
+    short z = operation(taste);
+    if (z == 0) {
+        // Mixed: one of the set's operations (of all four for a set without
+        // rules) that still has tasks open in this series; once all are
+        // used up, all of them again.
+        bool alle = true;
+        for (const PlanRule& regel : ziehung.plan.regel)
+            alle = alle && !regel.given;
+        std::vector<short> arten;
+        for (int runde = 0; arten.empty() && runde < 2; ++runde)
+            for (short o = PLAN_ADD; o <= PLAN_DIV; ++o) {
+                if (!alle && !ziehung.plan.regel[o].given)
+                    continue;
+                if (runde == 1)
+                    auffuellen(ziehung, o);
+                if (!ziehung.offen[o].empty())
+                    arten.push_back(o);
+            }
+        z = arten[wuerfeln(ziehung, arten.size())];
+    } else if (ziehung.offen[z].empty()) {
+        auffuellen(ziehung, z);
+    }
+    // The task drawn last is still open after a new series or once all
+    // others have come: it is not drawn again at once.
+    std::vector<int>& offen = ziehung.offen[z];
+    int wahl = wuerfeln(ziehung, offen.size());
+    if (offen.size() > 1 && ziehung.aufgaben[z][offen[wahl]] == ziehung.letzte)
+        wahl = static_cast<int>((wahl + 1 + wuerfeln(ziehung, offen.size() - 1)) % offen.size());
+    ziehung.letzte = ziehung.aufgaben[z][offen[wahl]];
+    offen[wahl] = offen.back();
+    offen.pop_back();
+    return ziehung.letzte;
+}

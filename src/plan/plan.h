@@ -1,0 +1,91 @@
+// Task sets: a short code that a teacher or parent writes to fit the tasks
+// to the child ("a20o,m2.5.10"), and the draw of tasks from it.
+//
+// A code is rules separated by commas, at most one per operation:
+//   aN   additions whose sum is at most N (10 to 100), both numbers >= 1
+//   sN   subtractions whose first number is at most N, the second >= 1,
+//        never a negative result
+//   mR   multiplications of the times-table rows R (1 to 20), the other
+//        factor 1 to 10, the row's number on either side
+//   dR   divisions by the rows R, the quotient 1 to 10, always even
+// N may be followed by o (no digit carries or borrows) or u (every task
+// carries or borrows). Rows are numbers separated by '.', or ranges such
+// as 3-6, mixed: m3-4.9.
+//
+// Pure rules: no screen, no file, no clock. The drill calls them.
+#pragma once
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Operation codes, as the drill numbers them.
+enum : short { PLAN_ADD = 1, PLAN_SUB = 2, PLAN_MUL = 3, PLAN_DIV = 4 };
+
+// One rule of a set: an operation and what its tasks may be.
+struct PlanRule {
+    bool given = false;     // the set has a rule for this operation
+    int bis = 0;            // a, s: the largest sum or first number
+    char uebergang = 0;     // a, s: 0 (any), 'o' (none) or 'u' (always)
+    bool reihe[21] = {};    // m, d: the rows 1 to 20 chosen
+};
+
+// A parsed set: a rule per operation code 1 to 4 (index 0 unused).
+struct Plan {
+    PlanRule regel[5];
+};
+
+// Parses `code`. Letters may be upper or lower case, and blanks around a
+// rule are ignored. On success fills `plan` and returns true; otherwise
+// returns false and `fehler` says in German which part is at fault and what
+// would be right.
+bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler);
+
+// The set written as its code in one form: rules in the order a, s, m, d,
+// rows ascending, three or more rows in a run as a range ("m1-10,d2.5").
+std::string plan_code(const Plan& plan);
+
+// The set in German words for the menu, such as
+// "Plan: plus bis 20 ohne Übergang, Einmaleins 2, 5, 10" (UTF-8).
+std::string plan_beschreibung(const Plan& plan);
+
+// The same words in phrases, one a rule, all but the last ending in its
+// comma: "Plan: plus bis 20 ohne Übergang,", "Einmaleins 2, 5, 10".
+std::vector<std::string> plan_teile(const Plan& plan);
+
+// A task as the drill shows it: operation code and the two numbers, the
+// first one a division's dividend.
+struct PlanAufgabe {
+    short z = 0;
+    int erste = 0;
+    int zweite = 0;
+    bool operator==(const PlanAufgabe& o) const { return z == o.z && erste == o.erste && zweite == o.zweite; }
+};
+
+// Every task that operation `z` can give under `plan`: the set's rule, or
+// the standard drill's (numbers 1 to 50 for + and -, 1 to 10 for x and :)
+// where the set has none. Each task once.
+std::vector<PlanAufgabe> plan_aufgaben(const Plan& plan, short z);
+
+// Draws tasks from a set. Within a series no task comes twice as long as
+// there are tasks left that have not come; a rule with fewer than ten tasks
+// goes through all of them before it repeats one, and never repeats the
+// task just shown.
+struct PlanZiehung {
+    Plan plan;
+    std::mt19937 zufall;
+    std::vector<PlanAufgabe> aufgaben[5]; // every task of each operation
+    std::vector<int> offen[5];            // those not drawn yet in the series
+    PlanAufgabe letzte;                   // the task drawn last
+};
+
+// Starts drawing from `plan` with the generator seeded once by `seed`.
+void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed);
+
+// A new series: every task may come again.
+void plan_neue_serie(PlanZiehung& ziehung);
+
+// The next task for menu key `taste`: a, s, m or d give that operation, g
+// one of the operations the set has rules for.
+PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste);

@@ -1,0 +1,71 @@
+// The command line: options in their long, shortened and short forms, the
+// set they give, and what is refused.
+#include "befehlszeile.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+Aufruf read(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "kopfrechnen");
+    return befehlszeile(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLine, GivesTheDrillHelpOrVersion)
+{
+    struct Case {
+        std::vector<const char*> args;
+        Aufruf::Was was;
+        const char* plan; // the set's code, or null for none
+    } cases[] = {
+        {{}, Aufruf::DRILL, nullptr},
+        {{"--tasks", "a20o,m3"}, Aufruf::DRILL, "a20o,m3"},
+        {{"--tasks=m2.5.10"}, Aufruf::DRILL, "m2.5.10"},
+        {{"--ta=m4"}, Aufruf::DRILL, "m4"},
+        {{"-t", "d1-10"}, Aufruf::DRILL, "d1-10"},
+        {{"-td1-10"}, Aufruf::DRILL, "d1-10"},
+        {{"-t", "a10", "--tasks", "s10"}, Aufruf::DRILL, "s10"},
+        {{"--", }, Aufruf::DRILL, nullptr},
+        {{"--help"}, Aufruf::HILFE, nullptr},
+        {{"--he"}, Aufruf::HILFE, nullptr},
+        {{"--version"}, Aufruf::VERSION, nullptr},
+        {{"-t", "a20", "--help"}, Aufruf::HILFE, "a20"},
+    };
+    for (const auto& c : cases) {
+        Aufruf a = read(c.args);
+        EXPECT_EQ(a.was, c.was) << a.fehler;
+        EXPECT_EQ(a.mit_plan, c.plan != nullptr);
+        if (c.plan)
+            EXPECT_EQ(plan_code(a.plan), c.plan);
+    }
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* fehler;
+    } cases[] = {
+        {{"--foo"}, "kopfrechnen: unbekannte Option \u201e--foo\u201c"},
+        {{"--foo=1"}, "kopfrechnen: unbekannte Option \u201e--foo\u201c"},
+        {{"-x"}, "kopfrechnen: unbekannte Option \u201e-x\u201c"},
+        {{"a20"}, "kopfrechnen: unerwartetes Argument \u201ea20\u201c; die Aufgaben stehen nach --tasks"},
+        {{"--", "-t"}, "kopfrechnen: unerwartetes Argument \u201e-t\u201c; die Aufgaben stehen nach --tasks"},
+        {{"--tasks"}, "kopfrechnen: nach --tasks fehlt ein Wert"},
+        {{"-t"}, "kopfrechnen: nach -t fehlt ein Wert"},
+        {{"--help=1"}, "kopfrechnen: --help nimmt keinen Wert"},
+        {{"-t", "a5"}, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
+        {{"--tasks="}, "kopfrechnen: Aufgaben: Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas"},
+        // A wrong option wins over --help, so that a script learns of it.
+        {{"--help", "--bar"}, "kopfrechnen: unbekannte Option \u201e--bar\u201c"},
+    };
+    for (const auto& c : cases) {
+        Aufruf a = read(c.args);
+        EXPECT_EQ(a.was, Aufruf::FEHLER);
+        EXPECT_EQ(a.fehler, std::string(c.fehler) + "\nHilfe: kopfrechnen --help");
+    }
+}
+
+} // namespace
