@@ -174,8 +174,10 @@ if(WIN32)
   endif()
 
 elseif(EMSCRIPTEN)
-  # The site: the program, the page and xterm.js from the page's npm
-  # packages, with the licences of both.
+  # The site: the program, the page, and xterm.js and qrcode-generator
+  # (for the settings dialog) from the page's npm packages, with the
+  # licences of kopfrechnen and xterm.js; qrcode-generator's stands at the
+  # head of its file.
   set(KOPFRECHNEN_XTERM_DIR ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm
     CACHE PATH "The @xterm/xterm npm package")
   set(xterm_module ${KOPFRECHNEN_XTERM_DIR}/lib/xterm.mjs)
@@ -193,6 +195,12 @@ elseif(EMSCRIPTEN)
     string(APPEND xterm_source "\n")
   endif()
   file(WRITE ${PROJECT_BINARY_DIR}/xterm.mjs "${xterm_source}")
+  set(KOPFRECHNEN_QRCODE_MODULE ${PROJECT_SOURCE_DIR}/web/node_modules/qrcode-generator/dist/qrcode.mjs
+    CACHE FILEPATH "qrcode.mjs of the qrcode-generator npm package")
+  if(NOT EXISTS ${KOPFRECHNEN_QRCODE_MODULE})
+    message(FATAL_ERROR "qrcode-generator is not in ${KOPFRECHNEN_QRCODE_MODULE}: "
+      "run `npm ci --omit=dev` in web/ (scripts/web does), or set KOPFRECHNEN_QRCODE_MODULE")
+  endif()
 
   # The web app's icons: for any use, and a maskable one whose picture
   # keeps to the middle 70 %, inside the circle that a home screen's mask
@@ -212,8 +220,9 @@ elseif(EMSCRIPTEN)
   install(TARGETS kopfrechnen RUNTIME DESTINATION .)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
-    web/index.html web/main.js web/style.css
+    web/index.html web/main.js web/settings.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.mjs
+    ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}
     DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)

@@ -14,6 +14,13 @@
 // that no soft keyboard and no input method come between the child and the
 // drill; a hardware keyboard still types, through the page. Elsewhere the
 // terminal has the keyboard.
+//
+// A task set (a code such as a20o,m2.5.10) comes in the address's fragment,
+// #aufgaben=CODE, or from the settings dialog (settings.js), and is handed
+// to the program as its command line (--tasks CODE): the program's parser
+// decides. A set the program took is remembered on the device; one it
+// refused is shown with the program's message, and the standard drill
+// starts.
 
 // The module is compiled while xterm.js loads and the terminal is set up,
 // once for every start of the drill.
@@ -33,7 +40,65 @@ const keypad = document.getElementById('keypad');
 const endedNote = document.getElementById('ended');
 const again = document.getElementById('again');
 const screenText = document.getElementById('screen-text');
+const notice = document.getElementById('notice');
 let session = null;
+
+// --- The task set ---
+
+const SET_KEY = 'kopfrechnen.aufgaben';
+
+// The set in the address (#aufgaben=CODE), or null.
+function linkedSet() {
+  const m = window.location.hash.match(/^#aufgaben=(.*)$/s);
+  if (!m) {
+    return null;
+  }
+  try {
+    return decodeURIComponent(m[1]);
+  } catch (e) {
+    return m[1];
+  }
+}
+
+// The set remembered on this device, or null.
+function rememberedSet() {
+  try {
+    return window.localStorage.getItem(SET_KEY);
+  } catch (e) {
+    return null;
+  }
+}
+
+// Remembers `code` (null: the standard drill) on this device.
+function remember(code) {
+  try {
+    if (code === null) {
+      window.localStorage.removeItem(SET_KEY);
+    } else {
+      window.localStorage.setItem(SET_KEY, code);
+    }
+  } catch (e) {
+    // No storage: the set holds for this visit only.
+  }
+}
+
+// Shows `code` in the address, so that it is the link to share.
+function showInAddress(code) {
+  const url = window.location.pathname + window.location.search + (code === null ? '' : `#aufgaben=${code}`);
+  window.history.replaceState(null, '', url);
+}
+
+// The set the drill runs with: the link's, else the one remembered.
+let currentSet = linkedSet() ?? rememberedSet();
+
+// Tells the grown-up why a set cannot be used, in the program's words.
+function refused(message) {
+  document.getElementById('notice-text').textContent = message;
+  if (!notice.open) {
+    notice.showModal();
+  }
+}
+document.getElementById('notice-ok').addEventListener('click', () => notice.close());
 
 const coarse = window.matchMedia('(pointer: coarse)');
 function touch() {
@@ -156,7 +221,7 @@ function keyBytes(event) {
   return [...event.key].length === 1 ? event.key : null;
 }
 
-// Starts the program in a fresh terminal.
+// Starts the program in a fresh terminal, with the current set.
 function start() {
   endedNote.hidden = true;
   if (session) {
@@ -177,9 +242,12 @@ function start() {
   const encoder = new TextEncoder();
   const typed = [];
   let waiting = null;
+  const set = currentSet;
+  const errors = [];
   const current = {
     term,
     ended: false,
+    running: false,
     // Puts typed bytes into the queue the program reads.
     send(data) {
       if (current.ended) {
@@ -230,6 +298,14 @@ function start() {
     // What the program waits for: 'choice' (a key it echoes: the menu),
     // 'key' (any key: the rating), 'answer' or 'pause'.
     waiting: (what) => {
+      if (!current.running) {
+        // The program took its command line: a set it runs with is
+        // remembered.
+        current.running = true;
+        if (session === current) {
+          remember(set);
+        }
+      }
       stage.dataset.waiting = what;
     },
     ended: () => {
@@ -245,6 +321,19 @@ function start() {
   }
   createKopfrechnen({
     page,
+    arguments: set === null ? [] : ['--tasks', set],
+    printErr: (line) => errors.push(line),
+    // main() has returned or waits: without a wait, it refused its command
+    // line, and the standard drill starts.
+    postRun: [() => {
+      if (!current.running && session === current && set !== null) {
+        refused(errors[0] || 'Die Aufgaben gehen nicht.');
+        currentSet = null;
+        remember(null);
+        showInAddress(null);
+        start();
+      }
+    }],
     instantiateWasm(imports, receive) {
       wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)));
       return {};
@@ -295,10 +384,15 @@ for (const type of ['pointerdown', 'mousedown', 'touchstart']) {
   }, { capture: true });
 }
 
+// Whether one of the page's dialogs is open: it has the keyboard then.
+function dialogOpen() {
+  return document.querySelector('dialog[open]') !== null;
+}
+
 // A key typed while the terminal does not have the focus (a tablet's
 // keyboard, with nothing focused) goes to the program all the same.
 document.addEventListener('keydown', (event) => {
-  if (!session || event.target === session.term.textarea || event.defaultPrevented) {
+  if (!session || event.target === session.term.textarea || event.defaultPrevented || dialogOpen()) {
     return;
   }
   const bytes = keyBytes(event);
@@ -311,8 +405,43 @@ document.addEventListener('keydown', (event) => {
 // With a fine pointer, a click anywhere gives the terminal the keyboard
 // back.
 document.addEventListener('pointerup', (event) => {
-  if (session && !touch() && event.target !== again) {
+  if (session && !touch() && event.target !== again && !dialogOpen() && !event.target.closest('#tools')) {
     session.term.focus();
+  }
+});
+
+// Back from a dialog, the terminal has the keyboard again.
+for (const dialog of document.querySelectorAll('dialog')) {
+  dialog.addEventListener('close', () => {
+    if (session && !touch() && !dialogOpen()) {
+      session.term.focus();
+    }
+  });
+}
+
+// The settings dialog, loaded the first time it is opened. Applying a set
+// or going back to the standard drill starts the drill anew.
+document.getElementById('open-settings').addEventListener('click', async () => {
+  const { openSettings } = await import('./settings.js');
+  openSettings(currentSet, (code) => {
+    currentSet = code;
+    showInAddress(code);
+    start();
+  }, () => {
+    currentSet = null;
+    remember(null);
+    showInAddress(null);
+    start();
+  });
+});
+
+// A link with another set, opened in this page: the drill starts anew with
+// it.
+window.addEventListener('hashchange', () => {
+  const linked = linkedSet();
+  if (linked !== null && linked !== currentSet) {
+    currentSet = linked;
+    start();
   }
 });
 

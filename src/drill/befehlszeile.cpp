@@ -23,11 +23,6 @@ const Option optionen[] = {
     {"version", 0, false},
 };
 
-// `text` in German quotation marks.
-std::string zitiert(std::string_view text)
-{
-    return "\u201e" + std::string(text) + "\u201c";
-}
 
 // Sets `aufruf` to end with `text` as its error.
 void fehler(Aufruf& aufruf, const std::string& text)
@@ -86,7 +81,7 @@ Aufruf befehlszeile(int argc, const char* const* argv)
     for (int n = 1; n < argc; ++n) {
         std::string_view arg = argv[n];
         if (optionen_zu_ende || arg.size() < 2 || arg[0] != '-') {
-            fehler(aufruf, "unerwartetes Argument " + zitiert(arg) + "; die Aufgaben stehen nach --tasks");
+            fehler(aufruf, "unerwartetes Argument " + plan_zitiert(arg) + "; die Aufgaben stehen nach --tasks");
         } else if (arg == "--") {
             optionen_zu_ende = true;
         } else if (arg.substr(0, 2) == "--") {
@@ -100,7 +95,7 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             std::string warum;
             const Option* o = lang_suchen(name, warum);
             if (!o) {
-                fehler(aufruf, warum + zitiert(arg.substr(0, gleich == std::string_view::npos ? arg.size() : gleich + 2)));
+                fehler(aufruf, warum + plan_zitiert(arg.substr(0, gleich == std::string_view::npos ? arg.size() : gleich + 2)));
             } else if (o->wert && !wert && n + 1 >= argc) {
                 fehler(aufruf, std::string("nach --") + o->lang + " fehlt ein Wert");
             } else if (!o->wert && wert) {
@@ -117,7 +112,7 @@ Aufruf befehlszeile(int argc, const char* const* argv)
                     if (k.kurz && k.kurz == arg[at])
                         o = &k;
                 if (!o) {
-                    fehler(aufruf, "unbekannte Option " + zitiert(std::string("-") + arg[at]));
+                    fehler(aufruf, "unbekannte Option " + plan_zitiert(std::string("-") + arg[at]));
                     break;
                 }
                 if (!o->wert) {

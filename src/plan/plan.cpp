@@ -24,11 +24,6 @@ short operation(char letter)
 const char* const buchstabe[] = {"", "a", "s", "m", "d"};
 const char* const rechenart[] = {"", "plus", "minus", "mal", "geteilt"};
 
-// `text` in German quotation marks.
-std::string zitiert(std::string_view text)
-{
-    return "\u201e" + std::string(text) + "\u201c";
-}
 
 // Reads the decimal number at `at` in `s`, moving `at` past its digits.
 // Returns -1 without digits there; a number of more than six digits reads
@@ -69,19 +64,19 @@ bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
     std::size_t at = 0;
     long n = zahl(rest, at);
     if (n < 0) {
-        fehler = zitiert(teil) + ": nach " + b + " fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel "
+        fehler = plan_zitiert(teil) + ": nach " + b + " fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel "
                  + b + "20";
         return false;
     }
     if (n < 10 || n > 100) {
-        fehler = zitiert(teil) + ": die Zahl nach " + b + " muss von 10 bis 100 gehen, zum Beispiel " + b + "20";
+        fehler = plan_zitiert(teil) + ": die Zahl nach " + b + " muss von 10 bis 100 gehen, zum Beispiel " + b + "20";
         return false;
     }
     regel.bis = static_cast<int>(n);
     if (at < rest.size()) {
         char ue = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
         if (at + 1 != rest.size() || (ue != 'o' && ue != 'u')) {
-            fehler = zitiert(teil) + ": nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) stehen, zum Beispiel "
+            fehler = plan_zitiert(teil) + ": nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) stehen, zum Beispiel "
                      + b + std::to_string(n) + "o";
             return false;
         }
@@ -95,11 +90,11 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
 {
     const std::string b = buchstabe[z];
     if (rest.empty()) {
-        fehler = zitiert(teil) + ": nach " + b + " fehlen die Reihen (1 bis 20), zum Beispiel " + b + "3, " + b
+        fehler = plan_zitiert(teil) + ": nach " + b + " fehlen die Reihen (1 bis 20), zum Beispiel " + b + "3, " + b
                  + "2.5.10 oder " + b + "1-10";
         return false;
     }
-    const std::string form = zitiert(teil) + ": die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, "
+    const std::string form = plan_zitiert(teil) + ": die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, "
                              "oder Bereiche wie 3-6, zum Beispiel " + b + "2.5.10 oder " + b + "3-6";
     std::size_t at = 0;
     for (;;) {
@@ -115,12 +110,12 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
         }
         for (long reihe : {von, bis})
             if (reihe < 1 || reihe > 20) {
-                fehler = zitiert(teil) + ": die Reihe " + std::to_string(reihe)
+                fehler = plan_zitiert(teil) + ": die Reihe " + std::to_string(reihe)
                          + " gibt es nicht; die Reihen gehen von 1 bis 20";
                 return false;
             }
         if (von > bis) {
-            fehler = zitiert(teil) + ": ein Bereich geht von der kleineren zur gr\u00f6\u00dferen Reihe, zum Beispiel "
+            fehler = plan_zitiert(teil) + ": ein Bereich geht von der kleineren zur gr\u00f6\u00dferen Reihe, zum Beispiel "
                      + b + std::to_string(bis) + "-" + std::to_string(von);
             return false;
         }
@@ -211,6 +206,15 @@ PlanRule standard()
 
 } // namespace
 
+std::string plan_zitiert(std::string_view text)
+{
+    std::string shown(text);
+    for (char& ch : shown)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+            ch = '?';
+    return "\u201e" + shown + "\u201c";
+}
+
 bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
 {
     plan = Plan{};
@@ -230,12 +234,12 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
         }
         short z = operation(teil[0]);
         if (z == 0) {
-            fehler = zitiert(teil) + ": eine Regel beginnt mit a (plus), s (minus), m (mal) oder d (geteilt), zum Beispiel a20 oder m3";
+            fehler = plan_zitiert(teil) + ": eine Regel beginnt mit a (plus), s (minus), m (mal) oder d (geteilt), zum Beispiel a20 oder m3";
             return false;
         }
         PlanRule& regel = plan.regel[z];
         if (regel.given) {
-            fehler = zitiert(teil) + ": f\u00fcr " + buchstabe[z] + " (" + rechenart[z]
+            fehler = plan_zitiert(teil) + ": f\u00fcr " + buchstabe[z] + " (" + rechenart[z]
                      + ") steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
             return false;
         }

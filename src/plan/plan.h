@@ -42,6 +42,11 @@ struct Plan {
 // would be right.
 bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler);
 
+// `text` in German quotation marks, for a message that names it: a control
+// character in it shows as '?', so that the message never moves the cursor
+// or starts a control sequence.
+std::string plan_zitiert(std::string_view text);
+
 // The set written as its code in one form: rules in the order a, s, m, d,
 // rows ascending, three or more rows in a run as a range ("m1-10,d2.5").
 std::string plan_code(const Plan& plan);

@@ -1,0 +1,55 @@
+// Fuzz target: a task set's code. Every code either is refused with a
+// message that names what is wrong and has no control character, or is
+// read into a set whose code in one form reads back to the same set, whose
+// words fit the menu's rows, and whose draws keep within the task rows'
+// columns for every menu key.
+#include "plan.h"
+#include "text.h"
+#include "typed.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    std::string code(reinterpret_cast<const char*>(data), size);
+    Plan plan;
+    std::string fehler;
+    if (!plan_lesen(code, plan, fehler)) {
+        if (fehler.empty())
+            fail_with_bytes("plan", "a code refused without a message", code);
+        for (unsigned char ch : fehler)
+            if (ch < 0x20 || ch == 0x7f)
+                fail_with_bytes("plan", "a control character in the message", code);
+        return 0;
+    }
+    Plan again;
+    std::string warum;
+    if (!plan_lesen(plan_code(plan), again, warum) || plan_code(again) != plan_code(plan))
+        fail_with_bytes("plan", "the set's code does not read back to the set", code);
+    std::vector<std::string> lines = text_lines(plan_teile(plan), 60);
+    if (lines.empty() || lines.size() > 5)
+        fail_with_bytes("plan", "the set's words take no row or more than five", code);
+    for (const std::string& line : lines)
+        if (text_ascii(std::string_view(line)).size() > 60)
+            fail_with_bytes("plan", "a row of the set's words is wider than 60 columns", code);
+
+    PlanZiehung ziehung;
+    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(size));
+    for (char taste : {'a', 's', 'm', 'd', 'g'}) {
+        plan_neue_serie(ziehung);
+        for (int k = 0; k < 10; ++k) {
+            PlanAufgabe t = plan_ziehen(ziehung, taste);
+            int answer = t.z == PLAN_ADD ? t.erste + t.zweite : t.z == PLAN_SUB ? t.erste - t.zweite
+                       : t.z == PLAN_MUL ? t.erste * t.zweite : t.erste / t.zweite;
+            bool fits = t.z >= PLAN_ADD && t.z <= PLAN_DIV && t.erste >= 1 && t.erste <= 200 && t.zweite >= 1
+                        && t.zweite <= 99 && answer >= 0 && answer <= 200;
+            if (!fits || (t.z == PLAN_DIV && t.erste % t.zweite != 0))
+                fail_with_bytes("plan", "a task beyond the task rows' columns", code);
+            if (taste != 'g' && static_cast<std::size_t>(t.z) != std::string(" asmd").find(taste))
+                fail_with_bytes("plan", "a task of another operation than its key", code);
+        }
+    }
+    return 0;
+}
