@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -220,6 +221,51 @@ TEST(WindowsConsoleWrites, OnceForEachWaitOrCommand)
     rmdir(dir);
 }
 
+// A task set on the command line: the menu names it (in UTF-8 on a pipe)
+// and the series keeps to it; a set that breaks a rule ends with status 2
+// and its reason on stderr, before any screen.
+TEST(WindowsTaskSets, PlaysASeriesUnderASetAndRefusesAWrongOne)
+{
+    setenv("WINEDEBUG", "-all", 1);
+    std::vector<std::string> argv = program();
+    argv.insert(argv.end(), {"--tasks", "m3,a20o"});
+    Terminal::Options options;
+    options.stdout_pipe = true;
+    Terminal t(argv, options);
+    ASSERT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text, START_MS)) << t.dump();
+    ASSERT_TRUE(t.wait_text(9, 1, "Plan: plus bis 20 ohne \u00dcbergang, Einmaleins 3")) << t.dump();
+    t.send("m");
+    for (int k = 1; k <= 10; ++k) {
+        Task task = wait_task_written(t, k);
+        EXPECT_TRUE(task.op == 'x' && (task.first == 3 || task.second == 3)) << t.dump();
+        t.send(std::to_string(task.answer()) + "\r");
+        ASSERT_TRUE(t.wait_text(k, 30, "sehr gut")) << t.dump();
+    }
+    ASSERT_TRUE(t.wait_text(14, 10, "deine Bewertung: 6     bravo")) << t.dump();
+    t.send(" ");
+    ASSERT_NO_FATAL_FAILURE(wait_menu(t));
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit(30000)) << t.dump();
+    EXPECT_EQ(t.exit_status(), 0);
+
+    char dir[] = "/tmp/kopfrechnen-stderr-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string errors = std::string(dir) + "/stderr.txt";
+    argv = program();
+    argv.insert(argv.end(), {"-t", "a5"});
+    options.stderr_file = errors;
+    Terminal refused(argv, options);
+    ASSERT_TRUE(refused.wait_exit(START_MS)) << refused.dump();
+    EXPECT_EQ(refused.exit_status(), 2);
+    EXPECT_EQ(refused.bytes(), "");
+    std::ifstream in(errors);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20\r");
+    std::remove(errors.c_str());
+    rmdir(dir);
+}
+
 // With stdout a console, the output handle carries out the cursor sequences
 // from the start and after each command of the command interpreter, and its
 // mode is as before once the program ends: normally, or by Ctrl-C.
@@ -261,6 +307,35 @@ TEST_P(WindowsConsole, VirtualTerminalProcessingIsOnWhileTheProgramRuns)
         EXPECT_EQ(mode[s] & (VT | PROCESSED), VT | PROCESSED) << s << ": mode " << mode[s];
     }
     EXPECT_EQ(mode[ending.last_step], mode["before"]);
+}
+
+// The words of a set reach a console in its code page: wine's console has
+// code page 437 or 850, where Ü is 0x9a (which wine's trace writes \x9a).
+TEST(WindowsTaskSets, TheMenuNamesTheSetInTheConsolesCodePage)
+{
+    char dir[] = "/tmp/kopfrechnen-trace-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string trace = std::string(dir) + "/trace.txt";
+    Terminal::Options options;
+    options.env = {"WINEDEBUG=trace+console"};
+    options.stderr_file = trace;
+    std::vector<std::string> argv = program();
+    argv.insert(argv.end(), {"--tasks", "a20o"});
+    Terminal t(argv, options);
+    auto traced = [&] {
+        std::ifstream in(trace);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    ASSERT_TRUE(t.wait_until([&] { return traced().find("(e)") != std::string::npos; }, START_MS));
+    t.settle(500);
+    EXPECT_NE(traced().find("\\x1b[9;1HPlan: plus bis 20 ohne \\x9abergang\\x1b[7;49H"), std::string::npos)
+        << traced().substr(0, 4000);
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit(30000));
+    std::remove(trace.c_str());
+    rmdir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowsConsole, testing::Values(
