@@ -71,5 +71,10 @@ void con_sleep(unsigned ms);
 // what it lacks spelled in ASCII ("Uebergang"). Needs no con_init().
 std::string con_text(std::string_view utf8, int fd = 1);
 
+// Whether text written to standard output may carry colour sequences: on
+// a terminal (not TERM=dumb), never into a file or pipe. The Windows console
+// and the web page's text take none.
+bool con_text_colours();
+
 // Gives the console back to the user at the normal end of the program.
 void con_end();

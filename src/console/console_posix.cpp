@@ -23,6 +23,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <initializer_list>
@@ -435,6 +437,12 @@ std::string con_text(std::string_view text, int)
 {
     static const bool shows_utf8 = locale_utf8();
     return shows_utf8 ? std::string(text) : text_ascii(text);
+}
+
+bool con_text_colours()
+{
+    const char* term = std::getenv("TERM");
+    return isatty(STDOUT_FILENO) && !(term && std::strcmp(term, "dumb") == 0);
 }
 
 // Waits the whole time, also when a signal interrupts the waiting.

@@ -126,6 +126,12 @@ std::string con_text(std::string_view text, int)
     return std::string(text);
 }
 
+// Text outside the drill goes into the page as plain text.
+bool con_text_colours()
+{
+    return false;
+}
+
 void con_sleep(unsigned ms)
 {
     con_flush();

@@ -189,6 +189,13 @@ std::string con_text(std::string_view text, int fd)
     return shown;
 }
 
+// The console carries out colour sequences only once con_init() has
+// switched them on; text outside the drill gets none.
+bool con_text_colours()
+{
+    return false;
+}
+
 // The kernel's Sleep.
 void con_sleep(unsigned ms)
 {

@@ -26,18 +26,52 @@ static void saeen()
 }
 
 namespace {
-// The draws of the set given, when one was.
+// The draws of the set given, when one was, or of the standard rules for
+// filling up the mistakes.
 PlanZiehung ziehung;
 bool mit_plan = false;
+bool gestartet = false;
+// The open mistakes for the series of key 'f'.
+std::vector<PlanAufgabe> fehlerliste;
+
+// Starts the draws from `plan`, seeded once, from the clock in seconds and
+// finer, so that a run started within the same second as another differs
+// from it.
+void ziehung_starten(const Plan& plan)
+{
+    auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
+    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(uhr()) ^ static_cast<unsigned>(fein));
+    gestartet = true;
+}
+
+// Task k of the mistakes series: the mistakes first, then tasks of their
+// operations that have not come in the series.
+PlanAufgabe fehler_ziehen()
+{
+    if (k == 1) {
+        for (const PlanAufgabe& aufgabe : fehlerliste)
+            plan_gezeigt(ziehung, aufgabe);
+    }
+    if (static_cast<std::size_t>(k) <= fehlerliste.size())
+        return fehlerliste[static_cast<std::size_t>(k) - 1];
+    bool arten[5] = {};
+    for (const PlanAufgabe& aufgabe : fehlerliste)
+        arten[aufgabe.z] = true;
+    return plan_ziehen_unter(ziehung, arten);
+}
 } // namespace
 
 void plan_vorgeben(const Plan& plan)
 {
-    // Seeded once, from the clock in seconds and finer, so that a series
-    // started within the same second as another differs from it.
-    auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
-    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(uhr()) ^ static_cast<unsigned>(fein));
+    ziehung_starten(plan);
     mit_plan = true;
+}
+
+void fehler_vorgeben(const std::vector<PlanAufgabe>& aufgaben)
+{
+    fehlerliste = aufgaben;
+    if (!gestartet)
+        ziehung_starten(Plan{});
 }
 
 const Plan* vorgegebener_plan()
@@ -47,14 +81,14 @@ const Plan* vorgegebener_plan()
 
 void serie_beginnen()
 {
-    if (mit_plan)
+    if (gestartet)
         plan_neue_serie(ziehung);
 }
 
 void neue_aufgabe(int operand[2], int& limit)
 {
-    if (mit_plan) {
-        PlanAufgabe aufgabe = plan_ziehen(ziehung, T);
+    if (mit_plan || T == 'f') {
+        PlanAufgabe aufgabe = T == 'f' ? fehler_ziehen() : plan_ziehen(ziehung, T);
         z = aufgabe.z;
         operand[0] = aufgabe.erste;
         operand[1] = aufgabe.zweite;

@@ -1,6 +1,8 @@
 // Reading the command line, and the texts of --help and --version.
 #include "befehlszeile.h"
 
+#include "heft.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -19,6 +21,12 @@ struct Option {
 };
 const Option optionen[] = {
     {"tasks", 't', true},
+    {"learner", 'l', true},
+    {"no-record", 0, false},
+    {"report", 0, false},
+    {"all", 0, false},
+    {"mistakes", 0, false},
+    {"forget", 0, true},
     {"help", 0, false},
     {"version", 0, false},
 };
@@ -33,6 +41,20 @@ void fehler(Aufruf& aufruf, const std::string& text)
     aufruf.fehler = "kopfrechnen: " + text;
 }
 
+// Makes `was` what the program does instead of the drill; two such
+// options at once are an error.
+void aktion(Aufruf& aufruf, Aufruf::Was was, const char* option)
+{
+    if (aufruf.was == Aufruf::BERICHT || aufruf.was == Aufruf::VERGESSEN) {
+        if (aufruf.was != was)
+            fehler(aufruf, std::string(option) + " geht nicht zusammen mit "
+                               + (aufruf.was == Aufruf::BERICHT ? "--report" : "--forget"));
+        return;
+    }
+    if (aufruf.was == Aufruf::DRILL)
+        aufruf.was = was; // --help and --version win
+}
+
 // Takes the option `o` with its value (null for none).
 void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
 {
@@ -43,11 +65,26 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         if (!plan_lesen(wert, aufruf.plan, warum))
             fehler(aufruf, "Aufgaben: " + warum);
         aufruf.mit_plan = true;
+    } else if (name == "learner" || name == "forget") {
+        std::string kind = wert, warum;
+        if (!heft_name_pruefen(kind, warum))
+            fehler(aufruf, "Name " + plan_zitiert(wert) + ": " + warum);
+        aufruf.name = kind;
+        if (name == "forget")
+            aktion(aufruf, Aufruf::VERGESSEN, "--forget");
+    } else if (name == "no-record") {
+        aufruf.aufzeichnen = false;
+    } else if (name == "report") {
+        aktion(aufruf, Aufruf::BERICHT, "--report");
+    } else if (name == "all") {
+        aufruf.alle = true;
+    } else if (name == "mistakes") {
+        aufruf.fehler_ueben = true;
     } else if (name == "help") {
-        if (aufruf.was == Aufruf::DRILL)
+        if (aufruf.was != Aufruf::FEHLER && aufruf.was != Aufruf::VERSION)
             aufruf.was = Aufruf::HILFE;
     } else if (name == "version") {
-        if (aufruf.was == Aufruf::DRILL)
+        if (aufruf.was != Aufruf::FEHLER && aufruf.was != Aufruf::HILFE)
             aufruf.was = Aufruf::VERSION;
     }
 }
@@ -130,6 +167,8 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             }
         }
     }
+    if (aufruf.alle && aufruf.was != Aufruf::BERICHT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION)
+        fehler(aufruf, "--all gibt es nur mit --report");
     if (aufruf.was == Aufruf::FEHLER)
         aufruf.fehler += "\nHilfe: kopfrechnen --help";
     return aufruf;
@@ -141,9 +180,20 @@ std::string hilfe_text()
            "An arithmetic drill for children, in German: pick an operation with one\n"
            "key, answer ten tasks, get a rating from 1 to 6.\n"
            "\n"
-           "  -t, --tasks=CODE  draw the tasks from the task set CODE (see below)\n"
-           "      --help        show this help and exit\n"
-           "      --version     show the version and exit\n"
+           "  -t, --tasks=CODE     draw the tasks from the task set CODE (see below)\n"
+           "  -l, --learner=NAME   the child who practises (default: the login name)\n"
+           "      --no-record      write nothing to the record\n"
+           "      --mistakes       start with a series of the child's open mistakes\n"
+           "      --report         print the child's record and exit;\n"
+           "                       with --all, a line for every child\n"
+           "      --forget=NAME    remove every row of the child NAME and exit\n"
+           "      --help           show this help and exit\n"
+           "      --version        show the version and exit\n"
+           "\n"
+           "Every judged answer is a row of the record heft.csv, a spreadsheet file\n"
+           "in $XDG_DATA_HOME/kopfrechnen/ (else ~/.local/share/kopfrechnen/;\n"
+           "%APPDATA%\\kopfrechnen\\ on Windows), or the file KOPFRECHNEN_HEFT names.\n"
+           "A NAME is 1 to 40 letters, digits, blanks, '-' and '.'.\n"
            "\n"
            "A task set is rules separated by commas, at most one per operation:\n"
            "  aN     additions whose sum is at most N (10 to 100)\n"
@@ -167,7 +217,8 @@ std::string hilfe_text()
            "  kopfrechnen --tasks m11-20           the large times table\n"
            "  kopfrechnen --tasks a100,s100        up to 100 (year 2)\n"
            "\n"
-           "Exit status: 0; 2 for a wrong option or task set.\n";
+           "Exit status: 0; 1 when the record cannot be read or changed for --report\n"
+           "or --forget; 2 for a wrong option, name or task set.\n";
 }
 
 std::string version_text()

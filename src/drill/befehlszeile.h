@@ -14,11 +14,22 @@ struct Aufruf {
         HILFE,   // --help: print hilfe_text() and end with status 0
         VERSION, // --version: print version_text() and end with status 0
         FEHLER,  // a wrong option or set: print `fehler` on stderr, status 2
+        BERICHT, // --report: print the child's record (with `alle`, every child's)
+        VERGESSEN, // --forget NAME: remove every row of the child `name`
     };
     Was was = DRILL;
     // The set of --tasks, when one was given.
     bool mit_plan = false;
     Plan plan;
+    // The child of --learner (or of --forget), checked; "" when none was
+    // given: the login name then.
+    std::string name;
+    // Whether the answers are written to the record (not with --no-record).
+    bool aufzeichnen = true;
+    // --report --all: the overview of every child.
+    bool alle = false;
+    // --mistakes: the first series is made of the child's open mistakes.
+    bool fehler_ueben = false;
     // What is wrong, as one German line with the program's name in front.
     std::string fehler;
 };

@@ -4,6 +4,7 @@
 #include "plan.h"
 
 #include <ctime>
+#include <vector>
 
 // Drill state, program-wide and zero at start.
 extern int i;       // index (0, 1) of the operand being drawn
@@ -28,14 +29,20 @@ void plan_vorgeben(const Plan& plan);
 // The set the tasks are drawn from, or null for the standard drill.
 const Plan* vorgegebener_plan();
 
+// The tasks of the first series, key 'f' (the child's open mistakes, at
+// most ten): filled up to ten with tasks of their operations, drawn as a
+// set draws them (from the set given, else by the standard rules).
+void fehler_vorgeben(const std::vector<PlanAufgabe>& aufgaben);
+
 // Starts a new series: with a set, every task may come again.
 void serie_beginnen();
 
 // Sets up the task for menu key T: draws the operation code into z (fixed by
 // a, s, m, d; drawn for g), the upper bound into limit and the two operands,
 // then puts a subtraction's larger operand first and turns a division's
-// first operand into the dividend. With a set, the task is drawn from it
-// instead, and `limit` is the largest number the task shows.
+// first operand into the dividend. With a set, or with T 'f' (the
+// mistakes), the task is drawn from it instead, and `limit` is the largest
+// number the task shows.
 void neue_aufgabe(int operand[2], int& limit);
 
 // The operator text of operation code z, such as " + ".

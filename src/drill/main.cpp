@@ -4,6 +4,7 @@
 #include "../console/text.h"
 #include "befehlszeile.h"
 #include "drill.h"
+#include "sitzung.h"
 
 #include <iostream>
 #include <limits>
@@ -38,16 +39,21 @@ bool ist_menuetaste(char taste)
 }
 
 // With a set, the menu names it in words from row 9 on, in lines of the
-// screen's 60 columns.
-void plan_zeigen()
+// screen's 60 columns; `hinweis`, when given, stands below.
+void plan_zeigen(const char* hinweis)
 {
     const Plan* plan = vorgegebener_plan();
-    if (!plan)
+    if (!plan && !hinweis)
         return;
     short zeile = 9;
-    for (const std::string& line : text_lines(plan_teile(*plan), 60)) {
-        con_goto(zeile++, 1);
-        std::cout << con_text(line);
+    if (plan)
+        for (const std::string& line : text_lines(plan_teile(*plan), 60)) {
+            con_goto(zeile++, 1);
+            std::cout << con_text(line);
+        }
+    if (hinweis) {
+        con_goto(zeile, 1);
+        std::cout << hinweis;
     }
     con_goto(7, 49);
 }
@@ -55,14 +61,14 @@ void plan_zeigen()
 // Writes the menu, its title wherever the cursor stands, and reads keys into
 // T until one is a menu key. Every key is echoed at (7, 49), a key that
 // shows no character as a blank. At the end of input T becomes 'e'.
-void menue()
+void menue(const char* hinweis)
 {
     std::cout << "Waehle eine Rechenart:";
     for (const Option& o : optionen) {
         con_goto(o.zeile, 25);
         std::cout << o.text;
     }
-    plan_zeigen();
+    plan_zeigen(hinweis);
     do {
         std::string echo;
         int taste = con_getch(&echo);
@@ -93,16 +99,46 @@ bool antwort()
     return true;
 }
 
-// Carries out --help, --version or a wrong command line: the text on
-// standard output or standard error, and the exit status.
-int ohne_drill(const Aufruf& aufruf)
+// Carries out --help, --version, --report, --forget or a wrong command
+// line: the text on standard output or the reason on standard error, and
+// the exit status.
+int ohne_drill(const Aufruf& aufruf, const std::string& name)
 {
-    if (aufruf.was == Aufruf::FEHLER) {
+    std::string text, fehler;
+    switch (aufruf.was) {
+    case Aufruf::FEHLER:
         std::cerr << con_text(aufruf.fehler, 2) << std::endl;
         return 2;
+    case Aufruf::BERICHT:
+        if (!heft_bericht_holen(name, aufruf.alle, con_text_colours(), text, fehler)) {
+            std::cerr << con_text(fehler, 2) << std::endl;
+            return 1;
+        }
+        break;
+    case Aufruf::VERGESSEN:
+        if (!heft_vergessen(name, text, fehler)) {
+            std::cerr << con_text(fehler, 2) << std::endl;
+            return 1;
+        }
+        break;
+    default:
+        text = aufruf.was == Aufruf::HILFE ? hilfe_text() : version_text();
+        break;
     }
-    std::cout << (aufruf.was == Aufruf::HILFE ? hilfe_text() : version_text()) << std::flush;
+    std::cout << con_text(text) << std::flush;
     return 0;
+}
+
+// The child's open mistakes as tasks of the drill.
+std::vector<PlanAufgabe> offene_fehler(const std::string& name)
+{
+    std::vector<PlanAufgabe> aufgaben;
+    for (const HeftAufgabe& f : heft_fehler(name)) {
+        short z = static_cast<short>(std::string(" +-x:").find(f.zeichen));
+        if (z >= 1 && z <= 4)
+            aufgaben.push_back({z, f.erste, f.zweite});
+    }
+    return aufgaben;
 }
 
 } // namespace
@@ -116,20 +152,41 @@ int main(int argc, char** argv)
     int limit;
 
     Aufruf aufruf = befehlszeile(argc, argv);
+    std::string name = aufruf.name.empty() ? heft_standardname() : aufruf.name;
     if (aufruf.was != Aufruf::DRILL)
-        return ohne_drill(aufruf);
+        return ohne_drill(aufruf, name);
     if (aufruf.mit_plan)
         plan_vorgeben(aufruf.plan);
+    heft_sitzung(name, aufruf.mit_plan ? plan_code(aufruf.plan) : "", aufruf.aufzeichnen);
+    // With --mistakes the first series is the open mistakes, or the first
+    // menu says that there are none.
+    bool fehlerserie = false;
+    const char* hinweis = nullptr;
+    if (aufruf.fehler_ueben) {
+        std::vector<PlanAufgabe> fehler = offene_fehler(name);
+        fehlerserie = !fehler.empty();
+        if (fehlerserie)
+            fehler_vorgeben(fehler);
+        else
+            hinweis = "Keine offenen Fehler";
+    }
 
     con_init();
     con_color("1B");
     do {
         r = 0;
         f = 0;
-        menue();
+        if (fehlerserie) {
+            T = 'f';
+            fehlerserie = false;
+        } else {
+            menue(hinweis);
+            hinweis = nullptr;
+        }
         if (T != 'e') {
             con_cls();
             serie_beginnen();
+            heft_serie(T);
             for (k = 1; k <= 10; ++k) {
                 neue_aufgabe(operand, limit);
                 a = k;
@@ -142,6 +199,7 @@ int main(int argc, char** argv)
                 a = operand[1];
                 posxy(20, a, k);
                 std::cout << operand[1] << " = ";
+                heft_gezeigt();
                 if (!antwort()) {
                     T = 'e';
                     break;
@@ -151,7 +209,8 @@ int main(int argc, char** argv)
                 a = Res;
                 posxy(26, a, k);
                 std::cout << Res;
-                if (erwartet(operand) == Res) {
+                bool richtig = erwartet(operand) == Res;
+                if (richtig) {
                     con_goto(k, 30);
                     ++r;
                     std::cout << "sehr gut\n";
@@ -160,6 +219,7 @@ int main(int argc, char** argv)
                     ++f;
                     std::cout << "falsch\n";
                 }
+                heft_antwort(k, operand[0], rechenzeichen()[1], operand[1], erwartet(operand), Res, richtig);
             }
             if (T != 'e')
                 Bewertung(r);
@@ -172,5 +232,8 @@ int main(int argc, char** argv)
     con_color("0F");
     con_sleep(3000);
     con_end();
+    std::string meldung = heft_meldung();
+    if (!meldung.empty())
+        std::cerr << con_text(meldung, 2) << std::endl;
     return 0;
 }

@@ -382,32 +382,15 @@ void plan_neue_serie(PlanZiehung& ziehung)
         offen.clear();
 }
 
-PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
+namespace {
+
+// Draws one of the open tasks of operation `z`, refilled where none is
+// left. The task drawn last is still open after a new series or once all
+// others have come: it is not drawn again at once.
+PlanAufgabe ziehen(PlanZiehung& ziehung, short z)
 {
-    short z = operation(taste);
-    if (z == 0) {
-        // Mixed: one of the set's operations (of all four for a set without
-        // rules) that still has tasks open in this series; once all are
-        // used up, all of them again.
-        bool alle = true;
-        for (const PlanRule& regel : ziehung.plan.regel)
-            alle = alle && !regel.given;
-        std::vector<short> arten;
-        for (int runde = 0; arten.empty() && runde < 2; ++runde)
-            for (short o = PLAN_ADD; o <= PLAN_DIV; ++o) {
-                if (!alle && !ziehung.plan.regel[o].given)
-                    continue;
-                if (runde == 1)
-                    auffuellen(ziehung, o);
-                if (!ziehung.offen[o].empty())
-                    arten.push_back(o);
-            }
-        z = arten[wuerfeln(ziehung, arten.size())];
-    } else if (ziehung.offen[z].empty()) {
+    if (ziehung.offen[z].empty())
         auffuellen(ziehung, z);
-    }
-    // The task drawn last is still open after a new series or once all
-    // others have come: it is not drawn again at once.
     std::vector<int>& offen = ziehung.offen[z];
     int wahl = wuerfeln(ziehung, offen.size());
     if (offen.size() > 1 && ziehung.aufgaben[z][offen[wahl]] == ziehung.letzte)
@@ -416,4 +399,57 @@ PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
     offen[wahl] = offen.back();
     offen.pop_back();
     return ziehung.letzte;
+}
+
+} // namespace
+
+PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
+{
+    // One of the operations that still has tasks open in this series; once
+    // all are used up, all of them again.
+    std::vector<short> offen;
+    for (int runde = 0; offen.empty() && runde < 2; ++runde)
+        for (short z = PLAN_ADD; z <= PLAN_DIV; ++z) {
+            if (!arten[z])
+                continue;
+            if (runde == 1)
+                auffuellen(ziehung, z);
+            if (!ziehung.offen[z].empty())
+                offen.push_back(z);
+        }
+    if (offen.empty())
+        offen.push_back(PLAN_ADD);
+    return ziehen(ziehung, offen[wuerfeln(ziehung, offen.size())]);
+}
+
+PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
+{
+    short z = operation(taste);
+    if (z != 0)
+        return ziehen(ziehung, z);
+    bool arten[5] = {};
+    bool keine = true;
+    for (short o = PLAN_ADD; o <= PLAN_DIV; ++o) {
+        arten[o] = ziehung.plan.regel[o].given;
+        keine = keine && !arten[o];
+    }
+    if (keine)
+        for (short o = PLAN_ADD; o <= PLAN_DIV; ++o)
+            arten[o] = true;
+    return plan_ziehen_unter(ziehung, arten);
+}
+
+void plan_gezeigt(PlanZiehung& ziehung, const PlanAufgabe& aufgabe)
+{
+    if (aufgabe.z < PLAN_ADD || aufgabe.z > PLAN_DIV)
+        return;
+    if (ziehung.offen[aufgabe.z].empty())
+        auffuellen(ziehung, aufgabe.z);
+    std::vector<int>& offen = ziehung.offen[aufgabe.z];
+    for (std::size_t n = 0; n < offen.size(); ++n)
+        if (ziehung.aufgaben[aufgabe.z][offen[n]] == aufgabe) {
+            offen[n] = offen.back();
+            offen.pop_back();
+            return;
+        }
 }

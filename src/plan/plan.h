@@ -92,5 +92,14 @@ void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed)
 void plan_neue_serie(PlanZiehung& ziehung);
 
 // The next task for menu key `taste`: a, s, m or d give that operation, g
-// one of the operations the set has rules for.
+// one of the operations the set has rules for (all four for a set without
+// rules).
 PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste);
+
+// The next task of one of the operations whose codes `arten` marks, mixed
+// as with the key g.
+PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5]);
+
+// Counts `aufgabe`, shown in this series from elsewhere (a mistake made
+// before), as drawn: it does not come again in the series.
+void plan_gezeigt(PlanZiehung& ziehung, const PlanAufgabe& aufgabe);

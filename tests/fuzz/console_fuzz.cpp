@@ -221,6 +221,11 @@ std::string con_text(std::string_view text, int)
     return std::string(text);
 }
 
+bool con_text_colours()
+{
+    return false;
+}
+
 void con_sleep(unsigned)
 {
     con_flush();

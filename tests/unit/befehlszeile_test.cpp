@@ -37,8 +37,9 @@ TEST(CommandLine, GivesTheDrillHelpOrVersion)
         Aufruf a = read(c.args);
         EXPECT_EQ(a.was, c.was) << a.fehler;
         EXPECT_EQ(a.mit_plan, c.plan != nullptr);
-        if (c.plan)
+        if (c.plan) {
             EXPECT_EQ(plan_code(a.plan), c.plan);
+        }
     }
 }
 

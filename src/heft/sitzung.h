@@ -1,0 +1,45 @@
+// The record of this session, as the drill keeps it: who practises, each
+// answer written to the record as it is judged, and what to tell once the
+// drill has ended when that could not be done.
+#pragma once
+
+#include "heft.h"
+
+#include <string>
+#include <vector>
+
+// The child's name where none is given: the login name, made fit.
+std::string heft_standardname();
+
+// Starts the session's record for the child `name`, under the set `plan`
+// (its code, "" for the standard drill). Without `schreiben` nothing is
+// written (--no-record).
+void heft_sitzung(const std::string& name, const std::string& plan, bool schreiben);
+
+// A series starts, chosen with menu key `taste` ('f': mistakes).
+void heft_serie(char taste);
+
+// The task now shown waits for its answer.
+void heft_gezeigt();
+
+// Task `nr` of the series is judged: its numbers and operator as shown,
+// the right result, the answer read and whether it was right. Writes the
+// row.
+void heft_antwort(int nr, int erste, char zeichen, int zweite, int ergebnis, int antwort, bool richtig);
+
+// After the farewell: why the record could not be written, for standard
+// error, or "" when all went well.
+std::string heft_meldung();
+
+// The child's open mistakes from the record, the latest first, at most ten
+// (none where the record cannot be read).
+std::vector<HeftAufgabe> heft_fehler(const std::string& name);
+
+// --report: the report of `name`, or with `alle` the overview of every
+// child, for standard output; or, where the record cannot be read, the
+// reason for standard error in `fehler`.
+bool heft_bericht_holen(const std::string& name, bool alle, bool farben, std::string& text, std::string& fehler);
+
+// --forget: removes every row of `name`; `text` says how many, for
+// standard output, or `fehler` why nothing was removed.
+bool heft_vergessen(const std::string& name, std::string& text, std::string& fehler);

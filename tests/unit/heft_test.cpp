@@ -1,0 +1,245 @@
+// The record: rows written and read back, lines that are no whole row,
+// names, the open mistakes, the report and the overview of a small
+// record (tests/unit/fixtures/heft.csv), and a child's rows removed.
+#include "heft.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+// The fixture: Lea's three series on three days and Tom's one row, then a
+// last row cut short.
+std::string fixture()
+{
+    std::ifstream in(HEFT_FIXTURE, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+HeftZeile lea_row()
+{
+    HeftZeile z;
+    z.zeit = "2026-12-16 09:14:07";
+    z.name = "Lea";
+    z.serie = "2026-12-16 09:13:40";
+    z.plan = "a20o";
+    z.taste = 'a';
+    z.nr = 3;
+    z.erste = 12;
+    z.zeichen = '+';
+    z.zweite = 5;
+    z.ergebnis = 17;
+    z.antwort = 17;
+    z.richtig = true;
+    z.sekunden = 4;
+    return z;
+}
+
+TEST(HeftRows, AreWrittenAsOneLineAndReadBack)
+{
+    HeftZeile z = lea_row();
+    EXPECT_EQ(heft_zeile(z), "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;a20o;a;3;12 + 5;17;17;ja;4\r\n");
+    HeftZeile wrong = z;
+    wrong.name = "Zo\u00eb-Marie";
+    wrong.plan = "";
+    wrong.taste = 'f';
+    wrong.nr = 10;
+    wrong.erste = 100;
+    wrong.zeichen = ':';
+    wrong.zweite = 10;
+    wrong.ergebnis = 10;
+    wrong.antwort = -3;
+    wrong.richtig = false;
+    wrong.sekunden = 75;
+    std::string file = std::string(HEFT_KOPF) + heft_zeile(z) + heft_zeile(wrong);
+    EXPECT_TRUE(heft_eigene_datei(file));
+    std::vector<HeftZeile> back = heft_lesen(file);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(heft_zeile(back[0]), heft_zeile(z));
+    EXPECT_EQ(heft_zeile(back[1]), heft_zeile(wrong));
+    EXPECT_EQ(heft_aufgabe(back[1]), "100 : 10");
+}
+
+// Lines that are no whole row are left out; those around them are read.
+TEST(HeftRows, ALineThatIsNoWholeRowIsLeftOut)
+{
+    const std::string good = "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12 + 5;17;17;ja;4";
+    const char* bad[] = {
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12 + 5;17;17;ja",        // a field short
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12 + 5;17;17;ja;4;9",    // a field more
+        "2026-12-16 9:14:07;Lea;2026-12-16 09:13:40;;a;1;12 + 5;17;17;ja;4",       // a time
+        "2026-12-16 09:14:07;Le\x01;2026-12-16 09:13:40;;a;1;12 + 5;17;17;ja;4",   // a name
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;A20;a;1;12 + 5;17;17;ja;4",   // a set's code
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;x;1;12 + 5;17;17;ja;4",      // a key
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;11;12 + 5;17;17;ja;4",     // a task number
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12+5;17;17;ja;4",        // a task
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12 / 5;17;17;ja;4",      // an operator
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12 + 5;17;abc;ja;4",     // an answer
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12 + 5;17;17;yes;4",     // right or wrong
+        "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;;a;1;12 + 5;17;17;ja;-1",     // seconds
+        "",
+    };
+    for (const char* line : bad) {
+        std::string file = std::string(HEFT_KOPF) + good + "\r\n" + line + "\r\n" + good + "\n";
+        EXPECT_EQ(heft_lesen(file).size(), 2u) << line;
+    }
+    // A last row cut short, even one that would read, is left out.
+    std::string cut = std::string(HEFT_KOPF) + good + "\r\n" + good;
+    EXPECT_EQ(heft_lesen(cut).size(), 1u);
+    EXPECT_EQ(heft_lesen(fixture()).size(), 11u);
+}
+
+TEST(HeftRows, OnlyTheProgramsOwnFileIsOne)
+{
+    struct Case {
+        std::string content;
+        bool own;
+    } cases[] = {
+        {HEFT_KOPF, true},
+        {std::string(HEFT_KOPF).substr(0, std::string(HEFT_KOPF).size() - 2) + "\n", true},
+        {std::string(HEFT_KOPF).substr(3), false},    // no byte-order mark
+        {"\xef\xbb\xbf" "Datum;Punkte\r\n1;2\r\n", false}, // another header
+        {std::string(HEFT_KOPF).substr(0, 20), false}, // a header cut short
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(heft_eigene_datei(c.content), c.own) << c.content;
+}
+
+TEST(HeftNames, AreCheckedAsLettersDigitsBlanksDashesAndDots)
+{
+    struct Good {
+        std::string given, kept;
+    } good[] = {
+        {"Lea", "Lea"}, {"J\u00f6rg", "J\u00f6rg"}, {"Zo\u00eb-Marie", "Zo\u00eb-Marie"}, {"Anna Lena", "Anna Lena"},
+        {"A.B.", "A.B."}, {"Klasse 3a", "Klasse 3a"}, {"\u00dcnal", "\u00dcnal"}, {"S\u00f8ren", "S\u00f8ren"},
+        {"\u0414\u0438\u043c\u0430", "\u0414\u0438\u043c\u0430"}, {"\u9648", "\u9648"},
+        {"Jo\u0308rg", "Jo\u0308rg"}, // ö written as o and a combining diaeresis
+        {"  Lea ", "Lea"}, {std::string(40, 'x'), std::string(40, 'x')},
+    };
+    for (const Good& g : good) {
+        std::string name = g.given, why;
+        EXPECT_TRUE(heft_name_pruefen(name, why)) << g.given << ": " << why;
+        EXPECT_EQ(name, g.kept);
+    }
+    const char* letters = "Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht";
+    struct Bad {
+        std::string given;
+        const char* why;
+    } bad[] = {
+        {"", "Der Name ist leer; er hat 1 bis 40 Zeichen"},
+        {"   ", "Der Name ist leer; er hat 1 bis 40 Zeichen"},
+        {std::string(41, 'x'), "Der Name ist zu lang; er hat 1 bis 40 Zeichen"},
+        {"Lea;Tom", letters}, {"Lea\"", letters}, {"a/b", letters}, {"a\\b", letters}, {"Lea\t", letters},
+        {"Lea\x7f", letters}, {"Lea\xc3", letters}, {"L\xc0\xa1", letters}, {"=1+1", letters},
+        {"-Lea", "Ein Name beginnt mit einem Buchstaben oder einer Ziffer"},
+        {".Lea", "Ein Name beginnt mit einem Buchstaben oder einer Ziffer"},
+    };
+    for (const Bad& b : bad) {
+        std::string name = b.given, why;
+        EXPECT_FALSE(heft_name_pruefen(name, why)) << b.given;
+        EXPECT_EQ(why, b.why) << b.given;
+    }
+    EXPECT_EQ(heft_name_aus_login("lea"), "lea");
+    EXPECT_EQ(heft_name_aus_login("john_doe"), "john-doe");
+    EXPECT_EQ(heft_name_aus_login("_build"), "build");
+    EXPECT_EQ(heft_name_aus_login(""), "Kind");
+    EXPECT_EQ(heft_name_aus_login("___"), "Kind");
+}
+
+TEST(HeftMistakes, AreTheTasksWrongAndNotRightSinceTheLatestFirst)
+{
+    std::vector<HeftZeile> rows = heft_lesen(fixture());
+    std::vector<HeftAufgabe> open = heft_offene_fehler(rows, "Lea", 10);
+    // 7 x 5 was wrong, then right; 35 : 5 wrong twice; 13 x 4 wrong last.
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(open[0], (HeftAufgabe{'x', 13, 4}));
+    EXPECT_EQ(open[1], (HeftAufgabe{':', 35, 5}));
+    EXPECT_EQ(heft_offene_fehler(rows, "Lea", 1).size(), 1u);
+    EXPECT_TRUE(heft_offene_fehler(rows, "Tom", 10).empty());
+    EXPECT_TRUE(heft_offene_fehler(rows, "Ida", 10).empty());
+}
+
+TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
+{
+    std::string report = heft_bericht(heft_lesen(fixture()), "Lea", "/home/lea/.local/share/kopfrechnen/heft.csv", false);
+    const std::string full = "\u2588";
+    std::string twenty, fifteen;
+    for (int n = 0; n < 20; ++n)
+        twenty += full;
+    for (int n = 0; n < 15; ++n)
+        fifteen += full;
+    const std::string want =
+        "Heft von Lea\n"
+        "3 Serien, 10 Aufgaben, 6 richtig (60 %)\n"
+        "ge\u00fcbt vom 01.12.2026 bis zum 03.12.2026\n"
+        "\n"
+        "Fortschritt: richtig je \u00dcbungstag\n"
+        "01.12.2026 " + twenty + std::string(10, ' ') + "    2/3  67 %\n"
+        "02.12.2026 " + twenty + std::string(10, ' ') + "    2/3  67 %\n"
+        "03.12.2026 " + fifteen + std::string(15, ' ') + "    2/4  50 %\n"
+        "\n"
+        "Einmaleins\n"
+        "\u00b7 nie ge\u00fcbt, \u2713 immer richtig, eine Zahl: so oft falsch\n"
+        "      1   2   3   4   5   6   7   8   9  10\n"
+        "  1   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
+        "  2   \u00b7   \u00b7   \u00b7   \u00b7   \u2713   \u00b7   \u00b7   \u00b7   \u00b7   \u2713\n"
+        "  3   \u00b7   \u00b7   \u00b7   \u2713   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u2713\n"
+        "  4   \u00b7   \u00b7   \u2713   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
+        "  5   \u00b7   \u2713   \u00b7   \u00b7   \u00b7   \u00b7   3   \u00b7   \u00b7   \u00b7\n"
+        "  6   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
+        "  7   \u00b7   \u00b7   \u00b7   \u00b7   3   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
+        "  8   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
+        "  9   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
+        " 10   \u00b7   \u2713   \u2713   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
+        "\n"
+        "Am h\u00e4ufigsten falsch\n"
+        "  35 : 5 = 7          2-mal falsch\n"
+        "  13 x 4 = 52         1-mal falsch\n"
+        "  7 x 5 = 35          1-mal falsch\n"
+        "\n"
+        "Datei: /home/lea/.local/share/kopfrechnen/heft.csv\n";
+    EXPECT_EQ(report, want);
+    // Every line fits the web's terminal of 60 columns.
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t cols = 0;
+        for (char ch : line)
+            cols += (static_cast<unsigned char>(ch) & 0xc0) != 0x80;
+        EXPECT_LE(cols, 60u) << line;
+    }
+    // With colours, right and wrong stand out; the text is the same.
+    std::string coloured = heft_bericht(heft_lesen(fixture()), "Lea", "heft.csv", true);
+    EXPECT_NE(coloured.find("\x1b[31m2-mal falsch\x1b[0m"), std::string::npos);
+    EXPECT_NE(coloured.find("\x1b[32m\u2713\x1b[0m"), std::string::npos);
+    EXPECT_EQ(heft_bericht({}, "Ida", "heft.csv", false),
+              "Heft von Ida\nIm Heft von Ida steht noch nichts.\n\nDatei: heft.csv\n");
+}
+
+TEST(HeftReport, TheOverviewHasALineForEveryChild)
+{
+    EXPECT_EQ(heft_uebersicht(heft_lesen(fixture()), "heft.csv"),
+              "Kinder im Heft\n"
+              "Name                 Serien richtig  zuletzt      Fehler\n"
+              "Lea                       3    60 %  03.12.2026       2\n"
+              "Tom                       1   100 %  01.12.2026       0\n"
+              "\n"
+              "Fehler: offene Fehler, falsch und seither nicht richtig gerechnet\n"
+              "Datei: heft.csv\n");
+}
+
+TEST(HeftForget, RemovesEveryRowOfTheChildAndKeepsTheOthers)
+{
+    int removed = 0;
+    std::string without = heft_ohne(fixture(), "Lea", removed);
+    EXPECT_EQ(removed, 10);
+    EXPECT_EQ(without, std::string(HEFT_KOPF) + "2026-12-01 09:00:20;Tom;2026-12-01 09:00:15;;a;1;12 + 5;17;17;ja;6\r\n");
+    std::string same = heft_ohne(without, "Ida", removed);
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(same, without);
+}
+
+} // namespace
