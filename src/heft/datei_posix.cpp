@@ -30,11 +30,14 @@ std::string grund()
     return std::strerror(errno);
 }
 
-// Makes the folders of `pfad` up to its last '/', as mkdir -p does.
-void ordner_machen(const std::string& pfad)
+// Makes the folders of `pfad` up to its last '/', as mkdir -p does;
+// false (errno set) where one cannot be made.
+bool ordner_machen(const std::string& pfad)
 {
     for (std::size_t at = pfad.find('/', 1); at != std::string::npos; at = pfad.find('/', at + 1))
-        mkdir(pfad.substr(0, at).c_str(), 0700);
+        if (mkdir(pfad.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return true;
 }
 
 // Writes all of `daten` to `fd`; false on a write that fails or takes
@@ -106,7 +109,10 @@ std::string neue_datei(const std::string& pfad, std::string_view inhalt)
 // into place.
 bool anlegen(const std::string& pfad, std::string& fehler)
 {
-    ordner_machen(pfad);
+    if (!ordner_machen(pfad)) {
+        fehler = grund();
+        return false;
+    }
     std::string neu = neue_datei(pfad, HEFT_KOPF);
     if (neu.empty()) {
         fehler = grund();

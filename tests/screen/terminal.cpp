@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -69,6 +72,21 @@ int ms_left(Clock::time_point end)
 
 } // namespace
 
+const std::string& scratch_data_home()
+{
+    static const std::string folder = [] {
+        char name[] = "/tmp/kopfrechnen-data-XXXXXX";
+        if (!mkdtemp(name))
+            throw std::runtime_error("mkdtemp");
+        chmod(name, 0755);
+        std::string made = name;
+        static std::string removed_at_exit = made;
+        std::atexit([] { std::filesystem::remove_all(removed_at_exit); });
+        return made;
+    }();
+    return folder;
+}
+
 Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
 {
     vt_ = vterm_new(options.rows, options.cols);
@@ -87,6 +105,7 @@ Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
     if (options.stdout_pipe && pipe(out_pipe) != 0)
         throw std::runtime_error("pipe");
 
+    const std::string& data_home = scratch_data_home();
     struct winsize ws {};
     ws.ws_row = static_cast<unsigned short>(options.rows);
     ws.ws_col = static_cast<unsigned short>(options.cols);
@@ -111,6 +130,13 @@ Terminal::Terminal(const std::vector<std::string>& argv, const Options& options)
         }
         setenv("TERM", "xterm", 1);
         setenv("LC_ALL", options.locale.c_str(), 1);
+        setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+        unsetenv("KOPFRECHNEN_HEFT");
+        if (options.not_as_root && getuid() == 0) {
+            const uid_t nobody = 65534;
+            if (setgid(nobody) != 0 || setuid(nobody) != 0)
+                _exit(126);
+        }
         for (const std::string& e : options.env)
             putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> args;

@@ -22,6 +22,10 @@ struct Colour {
     bool operator==(const Colour& o) const { return index == o.index; }
 };
 
+// The scratch folder that stands for the user's data folder in this test
+// run: the program's record goes below it.
+const std::string& scratch_data_home();
+
 class Terminal {
 public:
     struct Options {
@@ -47,8 +51,13 @@ public:
         // Ctrl-Z stops it. The shell writes "[1]+  Stopped" and then waits
         // for "fg" typed at the terminal.
         bool job_control = false;
-        // Further environment variables of the program, NAME=value.
+        // Further environment variables of the program, NAME=value. The
+        // record goes to a scratch folder of the test run
+        // (XDG_DATA_HOME) unless they say otherwise.
         std::vector<std::string> env;
+        // Run as root, the tests run the program as the user nobody, to
+        // whom a folder's permissions apply.
+        bool not_as_root = false;
     };
 
     Terminal(const std::vector<std::string>& argv, const Options& options);
