@@ -101,7 +101,7 @@ std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view 
             eigene.push_back(&z);
     std::string text = bunt(farben, FETT, "Heft von " + std::string(name)) + "\n";
     if (eigene.empty())
-        return text + "Im Heft von " + std::string(name) + " steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
+        return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
 
     // The summary.
     std::set<std::string> serien;
@@ -225,5 +225,5 @@ std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_vi
                 + auf(std::to_string(prozent(k.richtig, k.alle)) + " %", 8, true) + "  " + datum(k.zuletzt)
                 + auf(std::to_string(offen), 8, true) + "\n";
     }
-    return text + "\nFehler: offene Fehler, falsch und seither nicht richtig gerechnet\nDatei: " + std::string(ort) + "\n";
+    return text + "\nFehler: die offenen, falsch und seither nicht richtig\nDatei: " + std::string(ort) + "\n";
 }

@@ -216,7 +216,7 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
     EXPECT_NE(coloured.find("\x1b[31m2-mal falsch\x1b[0m"), std::string::npos);
     EXPECT_NE(coloured.find("\x1b[32m\u2713\x1b[0m"), std::string::npos);
     EXPECT_EQ(heft_bericht({}, "Ida", "heft.csv", false),
-              "Heft von Ida\nIm Heft von Ida steht noch nichts.\n\nDatei: heft.csv\n");
+              "Heft von Ida\nIm Heft steht noch nichts.\n\nDatei: heft.csv\n");
 }
 
 TEST(HeftReport, TheOverviewHasALineForEveryChild)
@@ -227,7 +227,7 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
               "Lea                       3    60 %  03.12.2026       2\n"
               "Tom                       1   100 %  01.12.2026       0\n"
               "\n"
-              "Fehler: offene Fehler, falsch und seither nicht richtig gerechnet\n"
+              "Fehler: die offenen, falsch und seither nicht richtig\n"
               "Datei: heft.csv\n");
 }
 

@@ -1,0 +1,77 @@
+// Fuzz target: the record's reader, on any bytes after the program's own
+// header. Every row read is written again as the same line; removing a
+// child's rows leaves the program's file with the others; the report and
+// the overview keep to 60 columns and carry no control character but line
+// ends; the open mistakes are each one task, at most ten; and a name that
+// is taken never holds a character that could break a row or a path.
+#include "heft.h"
+#include "typed.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+namespace {
+
+// Checks that every line of `text` but the last ("Datei: ...") fits 60
+// columns and that it has no control character but line ends.
+void check_text(const std::string& text, const std::string& input, const char* what)
+{
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("Datei: ", 0) == 0)
+            continue;
+        std::size_t cols = 0;
+        for (unsigned char ch : line) {
+            if (ch < 0x20 || ch == 0x7f)
+                fail_with_bytes("heft", what, input);
+            cols += (ch & 0xc0) != 0x80;
+        }
+        if (cols > 60)
+            fail_with_bytes("heft", what, input);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    std::string input(reinterpret_cast<const char*>(data), size);
+    std::string file = std::string(HEFT_KOPF) + input;
+    std::vector<HeftZeile> rows = heft_lesen(file);
+    for (const HeftZeile& z : rows) {
+        std::vector<HeftZeile> again = heft_lesen(std::string(HEFT_KOPF) + heft_zeile(z));
+        if (again.size() != 1 || heft_zeile(again[0]) != heft_zeile(z))
+            fail_with_bytes("heft", "a row read does not write back as the same line", input);
+        std::string name = z.name, why;
+        if (!heft_name_pruefen(name, why) || name != z.name)
+            fail_with_bytes("heft", "a row read with a name that is refused", input);
+    }
+    if (!rows.empty()) {
+        const std::string name = rows.front().name;
+        int removed = 0;
+        std::string without = heft_ohne(file, name, removed);
+        if (!heft_eigene_datei(without) || removed < 1
+            || heft_lesen(without).size() != rows.size() - static_cast<std::size_t>(removed))
+            fail_with_bytes("heft", "removing a child's rows loses or keeps the wrong ones", input);
+        check_text(heft_bericht(rows, name, "heft.csv", false), input, "a line of the report");
+        std::vector<HeftAufgabe> open = heft_offene_fehler(rows, name, 10);
+        std::set<std::tuple<char, int, int>> tasks;
+        for (const HeftAufgabe& a : open)
+            tasks.emplace(a.zeichen, a.erste, a.zweite);
+        if (open.size() > 10 || tasks.size() != open.size())
+            fail_with_bytes("heft", "the open mistakes are more than ten or one twice", input);
+    }
+    check_text(heft_uebersicht(rows, "heft.csv"), input, "a line of the overview");
+
+    std::string name = input.substr(0, 64), why;
+    if (heft_name_pruefen(name, why))
+        for (unsigned char ch : name)
+            if (ch < 0x20 || ch == 0x7f || ch == ';' || ch == '"' || ch == '/' || ch == '\\')
+                fail_with_bytes("heft", "a name taken with a character that breaks a row or a path", input);
+    return 0;
+}
