@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <pwd.h>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -264,6 +265,60 @@ TEST(WindowsTaskSets, PlaysASeriesUnderASetAndRefusesAWrongOne)
     EXPECT_EQ(first, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20\r");
     std::remove(errors.c_str());
     rmdir(dir);
+}
+
+// The record under wine: in %APPDATA%\kopfrechnen\heft.csv of the wine
+// prefix, written as the answers are judged, read by --report and emptied
+// of a child by --forget.
+TEST(WindowsHeft, TheRecordIsInAppData)
+{
+    setenv("WINEDEBUG", "-all", 1);
+    const char* prefix = std::getenv("WINEPREFIX");
+    ASSERT_NE(prefix, nullptr) << "scripts/test-windows sets WINEPREFIX";
+    const std::string file = std::string(prefix) + "/drive_c/users/" + getpwuid(getuid())->pw_name
+                             + "/AppData/Roaming/kopfrechnen/heft.csv";
+    std::remove(file.c_str());
+    std::vector<std::string> argv = program();
+    argv.insert(argv.end(), {"--learner", "Lea"});
+    Terminal::Options options;
+    options.stdout_pipe = true;
+    Terminal t(argv, options);
+    ASSERT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text, START_MS)) << t.dump();
+    t.send("a");
+    for (int k = 1; k <= 10; ++k) {
+        Task task = wait_task_written(t, k);
+        t.send(std::to_string(task.answer() + (k == 1 ? 1 : 0)) + "\r");
+        ASSERT_TRUE(t.wait_text(k, k == 1 ? 55 : 30, k == 1 ? "falsch" : "sehr gut")) << t.dump();
+    }
+    ASSERT_TRUE(t.wait_text(25, 35, "Taste druecken")) << t.dump();
+    t.send(" ");
+    ASSERT_NO_FATAL_FAILURE(wait_menu(t));
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit(30000)) << t.dump();
+
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str().rfind("\xef\xbb\xbfZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n", 0), 0u)
+        << file;
+    EXPECT_EQ(count(written.str(), ";Lea;"), 10u);
+    EXPECT_EQ(count(written.str(), ";ja;"), 9u);
+
+    for (auto [option, text] : {std::pair{"--report", "1 Serie, 10 Aufgaben, 9 richtig (90 %)"},
+                                std::pair{"--forget", "Aus dem Heft entfernt: 10 Zeilen von Lea."}}) {
+        argv = program();
+        argv.insert(argv.end(), {option, "--learner=Lea"});
+        if (std::string(option) == "--forget")
+            argv = {argv[0], argv[1], "--forget", "Lea"};
+        Terminal done(argv, options);
+        ASSERT_TRUE(done.wait_exit(START_MS)) << done.dump();
+        EXPECT_EQ(done.exit_status(), 0) << option;
+        EXPECT_NE(done.bytes().find(text), std::string::npos) << done.bytes();
+    }
+    std::ifstream after(file, std::ios::binary);
+    std::stringstream left;
+    left << after.rdbuf();
+    EXPECT_EQ(count(left.str(), ";Lea;"), 0u);
 }
 
 // With stdout a console, the output handle carries out the cursor sequences

@@ -1,0 +1,304 @@
+// The record on Windows: the file heft.csv in %APPDATA%\kopfrechnen\, or
+// the file that KOPFRECHNEN_HEFT names. Paths are the system's own (UTF-16),
+// so that a user or folder name beyond ASCII works.
+//
+// A row is appended in one WriteFile to the file opened for appending only,
+// which Windows keeps whole against other appenders, and reaches the disk
+// (FlushFileBuffers) before the next task. A new file is made whole under
+// another name and moved into place. Every drill that appends or removes a
+// child's rows does so holding a mutex named after the file, so that no
+// row is appended to a file that is being replaced, and the file is closed
+// before a new one is moved over it (Windows and wine refuse to replace a
+// file that is open).
+#include "datei.h"
+#include "heft.h"
+
+#include <cwctype>
+#include <string>
+#include <windows.h>
+
+namespace {
+
+std::string schmal(const std::wstring& w)
+{
+    if (w.empty())
+        return "";
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+// An environment variable, "" where it is not set.
+std::wstring umgebung(const wchar_t* name)
+{
+    wchar_t wert[32768];
+    DWORD n = GetEnvironmentVariableW(name, wert, 32768);
+    return n > 0 && n < 32768 ? std::wstring(wert, n) : L"";
+}
+
+std::wstring pfad()
+{
+    std::wstring eigene = umgebung(L"KOPFRECHNEN_HEFT");
+    if (!eigene.empty())
+        return eigene;
+    return umgebung(L"APPDATA") + L"\\kopfrechnen\\heft.csv";
+}
+
+// The system's words for error `code`.
+std::string grund(DWORD code)
+{
+    wchar_t* text = nullptr;
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring w = n ? std::wstring(text, n) : L"Fehler " + std::to_wstring(code);
+    if (text)
+        LocalFree(text);
+    while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ' || w.back() == L'.'))
+        w.pop_back();
+    return schmal(w);
+}
+
+// Makes the folders of `p` up to its last separator, after its drive
+// ("C:\") or its server and share ("\\server\share\").
+bool ordner_machen(const std::wstring& p)
+{
+    std::size_t start = 3;
+    if (p.rfind(L"\\\\", 0) == 0) {
+        start = p.find_first_of(L"\\/", 2);
+        start = start == std::wstring::npos ? p.size() : p.find_first_of(L"\\/", start + 1);
+        start = start == std::wstring::npos ? p.size() : start + 1;
+    }
+    for (std::size_t at = p.find_first_of(L"\\/", start); at != std::wstring::npos; at = p.find_first_of(L"\\/", at + 1))
+        if (!CreateDirectoryW(p.substr(0, at).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+            return false;
+    return true;
+}
+
+bool alles_schreiben(HANDLE h, std::string_view daten)
+{
+    while (!daten.empty()) {
+        DWORD teil = daten.size() > 0x100000 ? 0x100000 : static_cast<DWORD>(daten.size());
+        DWORD geschrieben = 0;
+        if (!WriteFile(h, daten.data(), teil, &geschrieben, nullptr) || geschrieben == 0) {
+            if (GetLastError() == ERROR_SUCCESS)
+                SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        daten.remove_prefix(geschrieben);
+    }
+    return true;
+}
+
+// Reads up to `n` bytes at `wo`.
+bool lesen_bei(HANDLE h, unsigned long long wo, char* puffer, DWORD n, DWORD& gelesen)
+{
+    OVERLAPPED ov{};
+    ov.Offset = static_cast<DWORD>(wo);
+    ov.OffsetHigh = static_cast<DWORD>(wo >> 32);
+    gelesen = 0;
+    return ReadFile(h, puffer, n, &gelesen, &ov) || GetLastError() == ERROR_HANDLE_EOF;
+}
+
+bool alles_lesen(HANDLE h, std::string& inhalt)
+{
+    inhalt.clear();
+    char puffer[65536];
+    for (unsigned long long at = 0;;) {
+        DWORD n;
+        if (!lesen_bei(h, at, puffer, sizeof puffer, n))
+            return false;
+        if (n == 0)
+            return true;
+        inhalt.append(puffer, n);
+        at += n;
+    }
+}
+
+const DWORD TEILEN = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Holds the mutex of the record at `p` while it lives: one drill at a
+// time appends to the record or replaces it.
+struct Sperre {
+    HANDLE mutex = nullptr;
+    explicit Sperre(const std::wstring& p)
+    {
+        // Named after the path, in lower case (Windows' names ignore the
+        // case), with what a name may not hold replaced.
+        std::wstring name = L"Local\\kopfrechnen-heft-";
+        for (wchar_t ch : p)
+            name += ch == L'\\' || ch == L'/' || ch == L':' ? L'_' : static_cast<wchar_t>(towlower(ch));
+        if (name.size() > 250)
+            name = name.substr(0, 120) + name.substr(name.size() - 120);
+        mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+        if (mutex)
+            WaitForSingleObject(mutex, INFINITE); // also when a drill died holding it
+    }
+    ~Sperre()
+    {
+        if (mutex) {
+            ReleaseMutex(mutex);
+            CloseHandle(mutex);
+        }
+    }
+    Sperre(const Sperre&) = delete;
+    Sperre& operator=(const Sperre&) = delete;
+};
+
+// A new file beside `p` holding `inhalt`, on the disk; its name, or ""
+// (the error in GetLastError).
+std::wstring neue_datei(const std::wstring& p, std::string_view inhalt)
+{
+    std::wstring neu = p + L".neu-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE h = CreateFileW(neu.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return L"";
+    bool gut = alles_schreiben(h, inhalt) && FlushFileBuffers(h);
+    DWORD fehler = GetLastError();
+    CloseHandle(h);
+    if (!gut) {
+        DeleteFileW(neu.c_str());
+        SetLastError(fehler);
+        return L"";
+    }
+    return neu;
+}
+
+// Makes the record with its header where there is none; another drill
+// making it at the same time is no fault.
+bool anlegen(const std::wstring& p, std::string& fehler)
+{
+    if (!ordner_machen(p)) {
+        fehler = grund(GetLastError());
+        return false;
+    }
+    std::wstring neu = neue_datei(p, HEFT_KOPF);
+    if (neu.empty()) {
+        fehler = grund(GetLastError());
+        return false;
+    }
+    bool gut = MoveFileExW(neu.c_str(), p.c_str(), MOVEFILE_WRITE_THROUGH) || GetLastError() == ERROR_ALREADY_EXISTS
+               || GetLastError() == ERROR_FILE_EXISTS;
+    if (!gut)
+        fehler = grund(GetLastError());
+    DeleteFileW(neu.c_str());
+    return gut;
+}
+
+// Opens the record for appending, making it where there is none; or
+// INVALID_HANDLE_VALUE with `fehler` set.
+HANDLE oeffnen(const std::wstring& p, std::string& fehler)
+{
+    for (int versuch = 0; versuch < 2; ++versuch) {
+        HANDLE h = CreateFileW(p.c_str(), GENERIC_READ | FILE_APPEND_DATA, TEILEN, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD code = GetLastError();
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
+            fehler = grund(code);
+            return h;
+        }
+        if (!anlegen(p, fehler))
+            return INVALID_HANDLE_VALUE;
+    }
+    fehler = grund(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+}
+
+const char FREMD[] = "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)";
+
+} // namespace
+
+std::string heft_datei_ort()
+{
+    return schmal(pfad());
+}
+
+std::string heft_datei_login()
+{
+    return schmal(umgebung(L"USERNAME"));
+}
+
+bool heft_datei_lesen(std::string& inhalt, std::string& fehler)
+{
+    inhalt.clear();
+    HANDLE h = CreateFileW(pfad().c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return true;
+        fehler = grund(code);
+        return false;
+    }
+    bool gut = alles_lesen(h, inhalt);
+    if (!gut)
+        fehler = grund(GetLastError());
+    CloseHandle(h);
+    return gut;
+}
+
+bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
+{
+    const std::wstring p = pfad();
+    Sperre sperre(p);
+    HANDLE h = oeffnen(p, fehler);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    char anfang[256];
+    DWORD n = 0;
+    LARGE_INTEGER groesse{};
+    bool gut = lesen_bei(h, 0, anfang, sizeof anfang, n) && GetFileSizeEx(h, &groesse);
+    if (gut && !heft_eigene_datei(std::string_view(anfang, n))) {
+        fehler = FREMD;
+        CloseHandle(h);
+        return false;
+    }
+    std::string daten;
+    char letztes = '\n';
+    DWORD eins = 0;
+    if (gut && groesse.QuadPart > 0)
+        gut = lesen_bei(h, static_cast<unsigned long long>(groesse.QuadPart - 1), &letztes, 1, eins) && eins == 1;
+    if (letztes != '\n')
+        daten = "\r\n"; // the last row was cut short: this one on a line of its own
+    daten += zeile;
+    gut = gut && alles_schreiben(h, daten) && FlushFileBuffers(h);
+    if (!gut)
+        fehler = grund(GetLastError());
+    CloseHandle(h);
+    return gut;
+}
+
+bool heft_datei_ersetzen(const std::function<std::string(std::string_view)>& neu, std::string& fehler)
+{
+    const std::wstring p = pfad();
+    Sperre sperre(p);
+    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
+            return true; // no record, nothing to remove
+        fehler = grund(code);
+        return false;
+    }
+    std::string inhalt;
+    bool gut = alles_lesen(h, inhalt);
+    DWORD code = GetLastError();
+    CloseHandle(h);
+    if (!gut) {
+        fehler = grund(code);
+        return false;
+    }
+    if (!inhalt.empty() && !heft_eigene_datei(inhalt)) {
+        fehler = FREMD;
+        return false;
+    }
+    std::wstring datei = neue_datei(p, neu(inhalt));
+    gut = !datei.empty() && MoveFileExW(datei.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (!gut) {
+        fehler = grund(GetLastError());
+        if (!datei.empty())
+            DeleteFileW(datei.c_str());
+    }
+    return gut;
+}
