@@ -43,6 +43,95 @@ const screenText = document.getElementById('screen-text');
 const notice = document.getElementById('notice');
 let session = null;
 
+// --- The page's storage ---
+
+// The stored value of `key`, or null.
+function stored(key) {
+  try {
+    return window.localStorage.getItem(key);
+  } catch (e) {
+    return null;
+  }
+}
+
+// Stores `value` under `key` (null removes it); false where the storage
+// refuses it (full, or not there).
+function store(key, value) {
+  try {
+    if (value === null) {
+      window.localStorage.removeItem(key);
+    } else {
+      window.localStorage.setItem(key, value);
+    }
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// --- The record and the child ---
+
+const HEFT_KEY = 'kopfrechnen.heft';
+const LEARNER_KEY = 'kopfrechnen.kind';
+const LEARNERS_KEY = 'kopfrechnen.kinder';
+const DEFAULT_LEARNER = 'Kind';
+
+// The store of the program's record (src/heft/datei_web.cpp): the whole
+// file as text. At the first row the page asks the browser to keep the
+// site's storage even when it runs short of room.
+let persistAsked = false;
+const heftStore = {
+  heftRead: () => stored(HEFT_KEY),
+  heftWrite: (text) => {
+    if (!persistAsked && navigator.storage && navigator.storage.persist) {
+      persistAsked = true;
+      navigator.storage.persist().catch(() => {});
+    }
+    return store(HEFT_KEY, text);
+  },
+};
+
+// The children on this device, the current one among them.
+function learners() {
+  let names = [];
+  try {
+    names = JSON.parse(stored(LEARNERS_KEY)) || [];
+  } catch (e) {
+    names = [];
+  }
+  names = Array.isArray(names) ? names.filter((n) => typeof n === 'string') : [];
+  return names.includes(currentLearner) ? names : [currentLearner, ...names];
+}
+
+let currentLearner = stored(LEARNER_KEY) || DEFAULT_LEARNER;
+
+// Shows the current child's name in its corner.
+function showLearner() {
+  document.getElementById('learner-name').textContent = currentLearner;
+  document.getElementById('learner').setAttribute('aria-label', `Kind: ${currentLearner}, wechseln`);
+}
+
+// Makes `name` the child who practises, and keeps it among the children.
+function setLearner(name) {
+  const names = learners().filter((n) => n !== name);
+  currentLearner = name;
+  store(LEARNER_KEY, name);
+  store(LEARNERS_KEY, JSON.stringify([name, ...names].sort((a, b) => a.localeCompare(b, 'de'))));
+  showLearner();
+}
+
+// Removes `name` from the children; the current child then is another.
+function dropLearner(name) {
+  const names = learners().filter((n) => n !== name);
+  store(LEARNERS_KEY, JSON.stringify(names));
+  if (currentLearner === name) {
+    setLearner(names[0] || DEFAULT_LEARNER);
+  }
+}
+
+// Whether the next start is a series of the child's open mistakes.
+let mistakesNext = false;
+
 // --- The task set ---
 
 const SET_KEY = 'kopfrechnen.aufgaben';
@@ -62,24 +151,13 @@ function linkedSet() {
 
 // The set remembered on this device, or null.
 function rememberedSet() {
-  try {
-    return window.localStorage.getItem(SET_KEY);
-  } catch (e) {
-    return null;
-  }
+  return stored(SET_KEY);
 }
 
-// Remembers `code` (null: the standard drill) on this device.
+// Remembers `code` (null: the standard drill) on this device; without
+// storage it holds for this visit only.
 function remember(code) {
-  try {
-    if (code === null) {
-      window.localStorage.removeItem(SET_KEY);
-    } else {
-      window.localStorage.setItem(SET_KEY, code);
-    }
-  } catch (e) {
-    // No storage: the set holds for this visit only.
-  }
+  store(SET_KEY, code);
 }
 
 // Shows `code` in the address, so that it is the link to share.
@@ -91,9 +169,11 @@ function showInAddress(code) {
 // The set the drill runs with: the link's, else the one remembered.
 let currentSet = linkedSet() ?? rememberedSet();
 
-// Tells the grown-up why a set cannot be used, in the program's words.
-function refused(message) {
+// Tells the grown-up what the program refused or could not do, in its
+// own words, and `then` what the page does instead.
+function refused(message, then = '') {
   document.getElementById('notice-text').textContent = message;
+  document.getElementById('notice-then').textContent = then;
   if (!notice.open) {
     notice.showModal();
   }
@@ -221,7 +301,13 @@ function keyBytes(event) {
   return [...event.key].length === 1 ? event.key : null;
 }
 
-// Starts the program in a fresh terminal, with the current set.
+// Makes an instance of the module, compiled once while the page loaded.
+function instantiateWasm(imports, receive) {
+  wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)));
+  return {};
+}
+
+// Starts the program in a fresh terminal, with the current child and set.
 function start() {
   endedNote.hidden = true;
   if (session) {
@@ -243,6 +329,15 @@ function start() {
   const typed = [];
   let waiting = null;
   const set = currentSet;
+  const learner = currentLearner;
+  const args = ['--learner', learner];
+  if (set !== null) {
+    args.push('--tasks', set);
+  }
+  if (mistakesNext) {
+    args.push('--mistakes');
+    mistakesNext = false;
+  }
   const errors = [];
   const current = {
     term,
@@ -277,6 +372,7 @@ function start() {
   });
 
   const page = {
+    ...heftStore,
     write: (bytes) => term.write(bytes),
     takeByte: () => (typed.length ? typed.shift() : -1),
     nextByte: (waitMs) => new Promise((resolve) => {
@@ -321,25 +417,83 @@ function start() {
   }
   createKopfrechnen({
     page,
-    arguments: set === null ? [] : ['--tasks', set],
-    printErr: (line) => errors.push(line),
+    arguments: args,
+    // What the program says on standard error once it has ended (the
+    // record could not be written) is shown.
+    printErr: (line) => {
+      errors.push(line);
+      if (current.ended && session === current) {
+        refused(line);
+      }
+    },
     // main() has returned or waits: without a wait, it refused its command
-    // line, and the standard drill starts.
+    // line: the set given (the standard drill starts), or the child's name.
     postRun: [() => {
-      if (!current.running && session === current && set !== null) {
-        refused(errors[0] || 'Die Aufgaben gehen nicht.');
+      if (current.running || session !== current) {
+        return;
+      }
+      const message = errors[0] || 'Das Kopfrechnen kann so nicht beginnen.';
+      if (set !== null) {
         currentSet = null;
         remember(null);
         showInAddress(null);
+        refused(message, 'Es gilt das normale Kopfrechnen.');
         start();
+      } else if (learner !== DEFAULT_LEARNER) {
+        setLearner(DEFAULT_LEARNER);
+        refused(message, `Es übt: ${DEFAULT_LEARNER}.`);
+        start();
+      } else {
+        refused(message);
       }
     }],
-    instantiateWasm(imports, receive) {
-      wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)));
-      return {};
-    },
+    instantiateWasm,
   });
 }
+
+// Runs the program without a terminal, for what it prints and then ends:
+// the report, removing a child's rows, checking a name. Resolves to its
+// standard output and standard error, as lines.
+function runProgram(args) {
+  return new Promise((resolve) => {
+    const out = [];
+    const err = [];
+    createKopfrechnen({
+      page: {
+        ...heftStore,
+        write() {},
+        takeByte: () => -1,
+        nextByte: () => new Promise(() => {}),
+        waiting() {},
+        ended() {},
+      },
+      arguments: args,
+      print: (line) => out.push(line),
+      printErr: (line) => err.push(line),
+      postRun: [() => resolve({ out, err })],
+      instantiateWasm,
+    });
+  });
+}
+
+// What heft.js needs of the page.
+const pageApi = {
+  runProgram,
+  learners,
+  current: () => currentLearner,
+  record: () => stored(HEFT_KEY),
+  switchTo(name) {
+    setLearner(name);
+    start();
+  },
+  removed(name) {
+    const was = currentLearner;
+    dropLearner(name);
+    if (currentLearner !== was) {
+      start();
+    }
+  },
+};
 
 // The rows of the screen as text, for screen readers: a row is rewritten
 // only when it has changed, so that a reader announces what is new.
@@ -435,6 +589,20 @@ document.getElementById('open-settings').addEventListener('click', async () => {
   });
 });
 
+// The children, the record, and the mistakes again.
+document.getElementById('learner').addEventListener('click', async () => {
+  const { openLearners } = await import('./heft.js');
+  openLearners(pageApi);
+});
+document.getElementById('open-heft').addEventListener('click', async () => {
+  const { openHeft } = await import('./heft.js');
+  openHeft(pageApi);
+});
+document.getElementById('practise-mistakes').addEventListener('click', () => {
+  mistakesNext = true;
+  start();
+});
+
 // A link with another set, opened in this page: the drill starts anew with
 // it.
 window.addEventListener('hashchange', () => {
@@ -459,6 +627,7 @@ if (window.visualViewport) {
 }
 coarse.addEventListener('change', refit);
 again.addEventListener('click', start);
+showLearner();
 start();
 
 // The service worker keeps the site for visits without a network. It is
