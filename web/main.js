@@ -577,15 +577,21 @@ for (const dialog of document.querySelectorAll('dialog')) {
 // or going back to the standard drill starts the drill anew.
 document.getElementById('open-settings').addEventListener('click', async () => {
   const { openSettings } = await import('./settings.js');
-  openSettings(currentSet, (code) => {
-    currentSet = code;
-    showInAddress(code);
-    start();
-  }, () => {
-    currentSet = null;
-    remember(null);
-    showInAddress(null);
-    start();
+  openSettings({
+    current: currentSet,
+    stored,
+    store,
+    apply(code) {
+      currentSet = code;
+      showInAddress(code);
+      start();
+    },
+    standard() {
+      currentSet = null;
+      remember(null);
+      showInAddress(null);
+      start();
+    },
   });
 });
 

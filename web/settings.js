@@ -151,11 +151,8 @@ document.getElementById('settings-apply').addEventListener('click', () => {
   if (!code) {
     return;
   }
-  try {
-    window.localStorage.setItem(SAVED, JSON.stringify(state));
-  } catch (e) {
-    // Without storage the dialog starts from its defaults next time.
-  }
+  // Without storage the dialog starts from its defaults next time.
+  handlers.store(SAVED, JSON.stringify(state));
   dialog.close();
   handlers.apply(code);
 });
@@ -175,14 +172,16 @@ document.getElementById('settings-copy').addEventListener('click', async () => {
   setTimeout(() => { button.textContent = 'Kopieren'; }, 1500);
 });
 
-// Opens the dialog with the controls as last applied. `current` is the set
-// the drill uses now (null for the standard drill); `apply(code)` and
-// `standard()` start the drill anew.
-export function openSettings(current, apply, standard) {
-  handlers = { apply, standard };
+// Opens the dialog with the controls as last applied. `page.current` is
+// the set the drill uses now (null for the standard drill);
+// `page.apply(code)` and `page.standard()` start the drill anew;
+// `page.stored(key)` and `page.store(key, value)` are the page's storage.
+export function openSettings(page) {
+  handlers = page;
+  const current = page.current;
   let saved = null;
   try {
-    saved = JSON.parse(window.localStorage.getItem(SAVED));
+    saved = JSON.parse(page.stored(SAVED));
   } catch (e) {
     saved = null;
   }

@@ -2,6 +2,8 @@
 // rows removed, names checked, and the mistakes still open.
 #include "heft.h"
 
+#include "text.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -146,28 +148,6 @@ void zeilen(std::string_view inhalt, F jede)
     }
 }
 
-// The code point at `at` in `s` (valid UTF-8 only), moving `at` past it; 0
-// for a byte that starts no valid character.
-char32_t zeichen_lesen(std::string_view s, std::size_t& at)
-{
-    unsigned char c0 = static_cast<unsigned char>(s[at++]);
-    if (c0 < 0x80)
-        return c0;
-    std::size_t need = c0 >= 0xc2 && c0 <= 0xdf ? 1 : c0 >= 0xe0 && c0 <= 0xef ? 2 : c0 >= 0xf0 && c0 <= 0xf4 ? 3 : 0;
-    if (need == 0)
-        return 0;
-    char32_t cp = c0 & (0x3f >> need);
-    for (std::size_t i = 0; i < need; ++i) {
-        if (at >= s.size() || (static_cast<unsigned char>(s[at]) & 0xc0) != 0x80)
-            return 0;
-        cp = cp << 6 | (static_cast<unsigned char>(s[at++]) & 0x3f);
-    }
-    const char32_t shortest[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < shortest[need] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
-        return 0;
-    return cp;
-}
-
 // Letters beyond ASCII: the Latin, Greek, Cyrillic, Armenian, Hebrew and
 // Arabic letters, and those of the Indian, Thai, Georgian, Japanese,
 // Chinese and Korean scripts.
@@ -262,24 +242,22 @@ bool heft_name_pruefen(std::string& name, std::string& fehler)
     std::size_t von = name.find_first_not_of(' ');
     std::size_t bis = name.find_last_not_of(' ');
     name = von == std::string::npos ? "" : name.substr(von, bis - von + 1);
-    std::size_t zeichen = 0;
-    for (std::size_t at = 0; at < name.size();) {
-        std::size_t start = at;
-        char32_t cp = zeichen_lesen(name, at);
-        if (!im_namen(cp, start == 0)) {
-            if (start == 0 && (cp == '-' || cp == '.'))
+    std::vector<char32_t> zeichen = text_code_points(name);
+    for (std::size_t n = 0; n < zeichen.size(); ++n) {
+        char32_t cp = zeichen[n];
+        if (!im_namen(cp, n == 0)) {
+            if (n == 0 && (cp == '-' || cp == '.'))
                 fehler = "Ein Name beginnt mit einem Buchstaben oder einer Ziffer";
             else
                 fehler = "Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht";
             return false;
         }
-        ++zeichen;
     }
-    if (zeichen == 0) {
+    if (zeichen.empty()) {
         fehler = "Der Name ist leer; er hat 1 bis 40 Zeichen";
         return false;
     }
-    if (zeichen > 40) {
+    if (zeichen.size() > 40) {
         fehler = "Der Name ist zu lang; er hat 1 bis 40 Zeichen";
         return false;
     }
@@ -290,13 +268,14 @@ std::string heft_name_aus_login(std::string_view login)
 {
     std::string name;
     std::size_t zeichen = 0;
-    for (std::size_t at = 0; at < login.size() && zeichen < 40; ++zeichen) {
-        std::size_t start = at;
-        char32_t cp = zeichen_lesen(login, at);
+    for (char32_t cp : text_code_points(login)) {
+        if (zeichen == 40)
+            break;
         if (im_namen(cp, name.empty()))
-            name += login.substr(start, at - start);
+            name += text_utf8(cp);
         else if (!name.empty())
             name += '-';
+        ++zeichen;
     }
     std::string warum;
     if (!heft_name_pruefen(name, warum))

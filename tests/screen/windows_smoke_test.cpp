@@ -60,6 +60,30 @@ struct PipedSession {
 
 const char KEY_ECHO[] = "\x1b[7;49H \b";
 
+// Wine's trace of the console calls, in a scratch folder of its own: the
+// program's stderr, with stdout a console.
+struct ConsoleTrace {
+    std::string dir, file;
+    ConsoleTrace()
+    {
+        char name[] = "/tmp/kopfrechnen-trace-XXXXXX";
+        dir = mkdtemp(name) ? name : "/tmp";
+        file = dir + "/trace.txt";
+    }
+    ~ConsoleTrace()
+    {
+        std::remove(file.c_str());
+        rmdir(dir.c_str());
+    }
+    Terminal::Options options() const
+    {
+        Terminal::Options o;
+        o.env = {"WINEDEBUG=trace+console"};
+        o.stderr_file = file;
+        return o;
+    }
+};
+
 TEST(WindowsProgram, RunsASessionUnderWine)
 {
     setenv("WINEDEBUG", "-all", 1);
@@ -178,13 +202,9 @@ TEST(WindowsKeys, CursorKeyClosesTheRatingAndNothingReachesTheMenu)
 // after the menu, the rating and e, color 0F), plus the end.
 TEST(WindowsConsoleWrites, OnceForEachWaitOrCommand)
 {
-    char dir[] = "/tmp/kopfrechnen-trace-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string trace = std::string(dir) + "/trace.txt";
-    Terminal::Options options;
-    options.env = {"WINEDEBUG=trace+console"};
-    options.stderr_file = trace;
-    Terminal t(program(), options);
+    ConsoleTrace traced;
+    const std::string& trace = traced.file;
+    Terminal t(program(), traced.options());
     // The console writes traced so far, and the text they wrote (as the
     // trace shows it, escaped), in which `what` is counted.
     size_t writes = 0;
@@ -218,8 +238,6 @@ TEST(WindowsConsoleWrites, OnceForEachWaitOrCommand)
     EXPECT_EQ(written("good bye"), 1u) << text;
     std::printf("console writes in a session: %zu\n", writes);
     EXPECT_LE(writes, 14u + 15u + 1u);
-    std::remove(trace.c_str());
-    rmdir(dir);
 }
 
 // A task set on the command line: the menu names it (in UTF-8 on a pipe)
@@ -368,17 +386,12 @@ TEST_P(WindowsConsole, VirtualTerminalProcessingIsOnWhileTheProgramRuns)
 // code page 437 or 850, where Ü is 0x9a (which wine's trace writes \x9a).
 TEST(WindowsTaskSets, TheMenuNamesTheSetInTheConsolesCodePage)
 {
-    char dir[] = "/tmp/kopfrechnen-trace-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    const std::string trace = std::string(dir) + "/trace.txt";
-    Terminal::Options options;
-    options.env = {"WINEDEBUG=trace+console"};
-    options.stderr_file = trace;
+    ConsoleTrace trace;
     std::vector<std::string> argv = program();
     argv.insert(argv.end(), {"--tasks", "a20o"});
-    Terminal t(argv, options);
+    Terminal t(argv, trace.options());
     auto traced = [&] {
-        std::ifstream in(trace);
+        std::ifstream in(trace.file);
         std::stringstream all;
         all << in.rdbuf();
         return all.str();
@@ -389,8 +402,6 @@ TEST(WindowsTaskSets, TheMenuNamesTheSetInTheConsolesCodePage)
         << traced().substr(0, 4000);
     t.send("e");
     ASSERT_TRUE(t.wait_exit(30000));
-    std::remove(trace.c_str());
-    rmdir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowsConsole, testing::Values(
