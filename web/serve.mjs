@@ -1,7 +1,10 @@
 // Serves a folder over HTTP on 127.0.0.1, as any static web server would:
 // for scripts/web and for the browser tests. Only files below the folder
 // are served, with the media types a browser needs (application/wasm for
-// the module).
+// the module). Where the folder holds a file also precompressed
+// (FILE.br, FILE.gz) and the browser takes that encoding, it gets that one
+// with its Content-Encoding, as hosts that serve such files do; without
+// Accept-Encoding, the plain file.
 //
 // Usage: node serve.mjs FOLDER [PORT]   (PORT 0: any free port)
 import http from 'node:http';
@@ -21,6 +24,30 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
+// Whether `accepted` (an Accept-Encoding header) takes `encoding`.
+function takes(accepted, encoding) {
+  return accepted.split(',').some((part) => {
+    const [name, ...params] = part.trim().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    return name.trim().toLowerCase() === encoding && !(q && Number(q.slice(2)) === 0);
+  });
+}
+
+// The body for `file`: its Brotli or gzip form where the folder has it and
+// the browser takes it, else the file itself.
+async function precompressed(file, accepted) {
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (takes(accepted, encoding)) {
+      try {
+        return { body: await fs.readFile(file + suffix), encoding };
+      } catch {
+        // Not precompressed in this encoding.
+      }
+    }
+  }
+  return { body: await fs.readFile(file), encoding: null };
+}
+
 // Starts the server; resolves to it and its address.
 export function serve(folder, port = 0) {
   const root = path.resolve(folder);
@@ -35,11 +62,16 @@ export function serve(folder, port = 0) {
         response.writeHead(404).end();
         return;
       }
-      const body = await fs.readFile(file);
-      response.writeHead(200, {
+      const { body, encoding } = await precompressed(file, request.headers['accept-encoding'] || '');
+      const headers = {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
-      });
+        Vary: 'Accept-Encoding',
+      };
+      if (encoding) {
+        headers['Content-Encoding'] = encoding;
+      }
+      response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch {
       response.writeHead(404).end();
