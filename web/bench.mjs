@@ -1,12 +1,21 @@
 // Figures of the web edition for scripts/bench: the size of the site, and
 // the time from opening the page to the menu on screen in headless
 // Chromium, on a first visit (nothing stored) and on a second visit
-// (answered by the service worker's store), each beside a bare page that
-// loads the same xterm.js and writes the same menu itself, measured in the
-// same run. Asserts nothing.
+// (answered by the service worker's store, once it controls the page),
+// each beside a bare page that loads the same xterm.js and writes the same
+// menu itself, measured in turns in the same run: on this machine, and as
+// a low-end phone on a slow network (CPU 4 x slower, 150 ms latency,
+// 1.6 Mbit/s down), the site served compressed as web/serve.mjs serves it.
+// Also the bytes the page takes in before its menu shows, as sent and
+// unpacked. Asserts nothing.
+//
+// Chromium opens a page of its own for the omnibox popup in every new tab,
+// which costs a first visit more than the drill itself; both pages are
+// timed without it.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { SITE, startBrowser } from './test/page.mjs';
 import { serve } from './serve.mjs';
 
@@ -30,12 +39,34 @@ const term = new Terminal({ cols: 60, rows: 25, convertEol: true, scrollback: 0,
 term.open(document.getElementById('terminal'));
 window.term = term;
 term.write(${JSON.stringify(MENU)});`);
+// Served compressed like the site.
+for (const file of fs.readdirSync(bare)) {
+  const data = fs.readFileSync(path.join(bare, file));
+  fs.writeFileSync(path.join(bare, `${file}.gz`), zlib.gzipSync(data, { level: 9 }));
+  fs.writeFileSync(path.join(bare, `${file}.br`), zlib.brotliCompressSync(data));
+}
+
+// The low-end phone: CPU and network slowed as Chromium's DevTools do.
+const PHONE = {
+  cpu: 4,
+  network: { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 },
+};
 
 // Milliseconds from opening `url` in a new tab of `context` to the whole
-// menu on screen, the cursor beside it.
-async function toMenu(context, url) {
+// menu on screen, the cursor beside it, and the bytes taken in meanwhile
+// (as sent, and unpacked); `phone` slows the tab as the phone.
+async function toMenu(context, url, phone) {
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 800 });
+  const client = await page.createCDPSession();
+  await client.send('Network.enable');
+  if (phone) {
+    await client.send('Emulation.setCPUThrottlingRate', { rate: PHONE.cpu });
+    await client.send('Network.emulateNetworkConditions', PHONE.network);
+  }
+  const bytes = { sent: 0, unpacked: 0 };
+  client.on('Network.dataReceived', (e) => { bytes.unpacked += e.dataLength; });
+  client.on('Network.loadingFinished', (e) => { bytes.sent += e.encodedDataLength; });
   const start = Date.now();
   await page.goto(url);
   await page.waitForFunction(() => {
@@ -43,37 +74,36 @@ async function toMenu(context, url) {
     return b && b.getLine(6).translateToString(true).trimEnd().endsWith('Abbruch mit    (e)') && b.cursorY === 6 && b.cursorX === 48;
   }, { polling: 5 });
   const ms = Date.now() - start;
-  return { page, ms };
+  return { page, ms, bytes: { ...bytes } };
 }
 
 // One first visit (in a fresh context) and one second visit (in the same
-// context, once the page has settled, so that the worker has stored the
-// site) of `url`.
-async function visit(env, url) {
+// context, once the drill's worker controls it) of `url`.
+async function visit(env, url, phone, drill) {
   const context = await env.browser.createBrowserContext();
-  const one = await toMenu(context, url);
-  await one.page.evaluate(async () => {
-    const registration = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
-    if (registration) {
-      await navigator.serviceWorker.ready;
-    }
-  });
+  const one = await toMenu(context, url, phone);
+  if (drill) {
+    await one.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
+  }
   await new Promise((resolve) => setTimeout(resolve, 300));
   await one.page.close();
-  const two = await toMenu(context, url);
+  const two = await toMenu(context, url, phone);
   await context.close();
-  return { first: one.ms, second: two.ms };
+  return { first: one.ms, second: two.ms, bytes: one.bytes };
 }
 
 // The medians of LOADS visits of the drill and of the bare page, taken in
 // turns, so that whatever else the machine does falls on both alike.
-async function visits(env, drillUrl, bareUrl) {
-  const times = { drill: { first: [], second: [] }, bare: { first: [], second: [] } };
+async function visits(env, drillUrl, bareUrl, phone = false) {
+  const times = { drill: { first: [], second: [] }, bare: { first: [], second: [] }, bytes: null };
   for (let i = 0; i < LOADS; i++) {
     for (const [name, url] of [['drill', drillUrl], ['bare', bareUrl]]) {
-      const t = await visit(env, url);
+      const t = await visit(env, url, phone, name === 'drill');
       times[name].first.push(t.first);
       times[name].second.push(t.second);
+      if (name === 'drill') {
+        times.bytes = t.bytes;
+      }
     }
   }
   const median = (a) => a.sort((x, y) => x - y)[a.length >> 1];
@@ -85,24 +115,35 @@ async function visits(env, drillUrl, bareUrl) {
   return times;
 }
 
-let bytes = 0;
+// The site's files, plain and as gzip sends them.
+let plain = 0;
+let packed = 0;
 for (const name of fs.readdirSync(SITE)) {
-  bytes += fs.statSync(path.join(SITE, name)).size;
+  if (!/\.(gz|br)$/.test(name)) {
+    plain += fs.statSync(path.join(SITE, name)).size;
+    const gz = path.join(SITE, `${name}.gz`);
+    packed += fs.statSync(fs.existsSync(gz) ? gz : path.join(SITE, name)).size;
+  }
 }
-const env = await startBrowser();
+const env = await startBrowser(['--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,PreloadTopChromeWebUI']);
 const bareServer = await serve(bare);
 // One visit of each first, so that the browser itself is warm.
-await visit(env, env.url);
-await visit(env, bareServer.url);
-const { drill, bare: plain } = await visits(env, env.url, bareServer.url);
+await visit(env, env.url, false, true);
+await visit(env, bareServer.url, false, false);
+const here = await visits(env, env.url, bareServer.url);
+const phone = await visits(env, env.url, bareServer.url, true);
 await new Promise((resolve) => bareServer.server.close(resolve));
 await env.close();
 fs.rmSync(bare, { recursive: true, force: true });
 
+const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 const wasm = fs.statSync(path.join(SITE, 'kopfrechnen.wasm')).size;
-console.log(`web site: ${(bytes / 1024).toFixed(0)} KB (module ${(wasm / 1024).toFixed(0)} KB); `
-  + `open to menu, median of ${LOADS}:`);
-for (const visit of ['first', 'second']) {
-  console.log(`  ${visit} visit: ${drill[visit]} ms, bare page ${plain[visit]} ms, `
-    + `ratio ${(drill[visit] / plain[visit]).toFixed(2)}`);
+console.log(`web site: ${kb(plain)} (module ${kb(wasm)}), gzip ${kb(packed)}; before the menu it takes in `
+  + `${kb(here.bytes.sent)} as sent, ${kb(here.bytes.unpacked)} unpacked`);
+console.log(`open to menu, median of ${LOADS} loads each, in turns with the bare page:`);
+for (const [where, t] of [['this machine', here], ['low-end phone', phone]]) {
+  for (const v of ['first', 'second']) {
+    console.log(`  ${where.padEnd(13)} ${v.padEnd(6)} visit: ${String(t.drill[v]).padStart(5)} ms, bare page `
+      + `${String(t.bare[v]).padStart(5)} ms, ratio ${(t.drill[v] / t.bare[v]).toFixed(2)}`);
+  }
 }

@@ -401,6 +401,7 @@ function start() {
         if (session === current) {
           remember(set);
         }
+        registerWorker();
       }
       stage.dataset.waiting = what;
     },
@@ -637,13 +638,13 @@ showLearner();
 start();
 
 // The service worker keeps the site for visits without a network. It is
-// registered once the page has loaded, so that its storing of the site
-// does not slow down the first menu.
-if ('serviceWorker' in navigator) {
-  const register = () => navigator.serviceWorker.register('sw.js').catch(() => {});
-  if (document.readyState === 'complete') {
-    register();
-  } else {
-    window.addEventListener('load', register);
+// registered a second after the first menu shows, so that its storing of
+// the site does not slow down the first menu.
+let workerRegistered = false;
+function registerWorker() {
+  if (workerRegistered || !('serviceWorker' in navigator)) {
+    return;
   }
+  workerRegistered = true;
+  setTimeout(() => navigator.serviceWorker.register('sw.js').catch(() => {}), 1000);
 }

@@ -12,8 +12,9 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 export const SITE = process.env.KOPFRECHNEN_SITE || path.resolve(here, '../../build-web/site');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 
-// Starts the server and the browser once for a test file.
-export async function startBrowser() {
+// Starts the server and the browser once for a test file; `args` are
+// further flags of Chromium's.
+export async function startBrowser(args = []) {
   const { server, url } = await serve(SITE);
   const browser = await puppeteer.launch({
     executablePath: CHROMIUM,
@@ -21,7 +22,7 @@ export async function startBrowser() {
     args: [
       '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required',
+      '--autoplay-policy=no-user-gesture-required', ...args,
     ],
   });
   return {
