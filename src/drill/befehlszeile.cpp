@@ -69,9 +69,12 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         std::string kind = wert, warum;
         if (!heft_name_pruefen(kind, warum))
             fehler(aufruf, "Name " + plan_zitiert(wert) + ": " + warum);
-        aufruf.name = kind;
-        if (name == "forget")
+        if (name == "forget") {
+            aufruf.vergessen = kind;
             aktion(aufruf, Aufruf::VERGESSEN, "--forget");
+        } else {
+            aufruf.name = kind;
+        }
     } else if (name == "no-record") {
         aufruf.aufzeichnen = false;
     } else if (name == "report") {

@@ -21,9 +21,11 @@ struct Aufruf {
     // The set of --tasks, when one was given.
     bool mit_plan = false;
     Plan plan;
-    // The child of --learner (or of --forget), checked; "" when none was
-    // given: the login name then.
+    // The child of --learner, checked; "" when none was given: the login
+    // name then.
     std::string name;
+    // The child of --forget, checked.
+    std::string vergessen;
     // Whether the answers are written to the record (not with --no-record).
     bool aufzeichnen = true;
     // --report --all: the overview of every child.

@@ -116,7 +116,7 @@ int ohne_drill(const Aufruf& aufruf, const std::string& name)
         }
         break;
     case Aufruf::VERGESSEN:
-        if (!heft_vergessen(name, text, fehler)) {
+        if (!heft_vergessen(aufruf.vergessen, text, fehler)) {
             std::cerr << con_text(fehler, 2) << std::endl;
             return 1;
         }

@@ -43,6 +43,35 @@ TEST(CommandLine, GivesTheDrillHelpOrVersion)
     }
 }
 
+// The record's options: who practises, and whose rows go.
+TEST(CommandLine, NamesTheChildThatPractisesAndTheOneToForget)
+{
+    struct Case {
+        std::vector<const char*> args;
+        Aufruf::Was was;
+        const char* name;
+        const char* forget;
+        bool record, all, mistakes;
+    } cases[] = {
+        {{}, Aufruf::DRILL, "", "", true, false, false},
+        {{"--learner", " Zo\u00eb "}, Aufruf::DRILL, "Zo\u00eb", "", true, false, false},
+        {{"-lLea", "--no-record", "--mistakes"}, Aufruf::DRILL, "Lea", "", false, false, true},
+        {{"--report", "--all"}, Aufruf::BERICHT, "", "", true, true, false},
+        {{"--report", "-l", "Lea"}, Aufruf::BERICHT, "Lea", "", true, false, false},
+        {{"--forget", "Lea", "--learner", "Tom"}, Aufruf::VERGESSEN, "Tom", "Lea", true, false, false},
+        {{"--learner=Tom", "--forget=Lea"}, Aufruf::VERGESSEN, "Tom", "Lea", true, false, false},
+    };
+    for (const auto& c : cases) {
+        Aufruf a = read(c.args);
+        EXPECT_EQ(a.was, c.was) << a.fehler;
+        EXPECT_EQ(a.name, c.name);
+        EXPECT_EQ(a.vergessen, c.forget);
+        EXPECT_EQ(a.aufzeichnen, c.record);
+        EXPECT_EQ(a.alle, c.all);
+        EXPECT_EQ(a.fehler_ueben, c.mistakes);
+    }
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
 {
     struct Case {
