@@ -180,21 +180,33 @@ elseif(EMSCRIPTEN)
   # head of its file.
   set(KOPFRECHNEN_XTERM_DIR ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm
     CACHE PATH "The @xterm/xterm npm package")
+  # xterm.js as a classic script, which the browser keeps compiled in its
+  # code cache (a module gets none on a second visit): the package's
+  # module, the smallest build of it, its one export made the global
+  # Terminal, inside a function of its own so that nothing else becomes
+  # global; and without its last line, the pointer to a source map that the
+  # site does not carry.
   set(xterm_module ${KOPFRECHNEN_XTERM_DIR}/lib/xterm.mjs)
   if(NOT EXISTS ${xterm_module})
     message(FATAL_ERROR "xterm.js is not in ${KOPFRECHNEN_XTERM_DIR}: "
       "run `npm ci --omit=dev` in web/ (scripts/web does), or set KOPFRECHNEN_XTERM_DIR")
   endif()
-  # xterm.mjs without its last line, the pointer to a source map that the
-  # site does not carry.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${xterm_module})
   file(READ ${xterm_module} xterm_source)
   string(FIND "${xterm_source}" "\n//# sourceMappingURL=" map_line REVERSE)
   if(map_line GREATER -1)
     string(SUBSTRING "${xterm_source}" 0 ${map_line} xterm_source)
-    string(APPEND xterm_source "\n")
   endif()
-  file(WRITE ${PROJECT_BINARY_DIR}/xterm.mjs "${xterm_source}")
+  string(REGEX MATCH "export{([A-Za-z0-9_$]+) as Terminal};?[ \n]*$" xterm_export "${xterm_source}")
+  if(NOT xterm_export)
+    message(FATAL_ERROR "${xterm_module} does not end in `export{NAME as Terminal}` as xterm.js 6 does")
+  endif()
+  string(LENGTH "${xterm_source}" xterm_length)
+  string(LENGTH "${xterm_export}" export_length)
+  math(EXPR body_length "${xterm_length} - ${export_length}")
+  string(SUBSTRING "${xterm_source}" 0 ${body_length} xterm_body)
+  file(WRITE ${PROJECT_BINARY_DIR}/xterm.js
+    "(() => {\n\"use strict\";\n${xterm_body}\nglobalThis.Terminal = ${CMAKE_MATCH_1};\n})();\n")
   set(KOPFRECHNEN_QRCODE_MODULE ${PROJECT_SOURCE_DIR}/web/node_modules/qrcode-generator/dist/qrcode.mjs
     CACHE FILEPATH "qrcode.mjs of the qrcode-generator npm package")
   if(NOT EXISTS ${KOPFRECHNEN_QRCODE_MODULE})
@@ -221,7 +233,7 @@ elseif(EMSCRIPTEN)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
     web/index.html web/main.js web/settings.js web/heft.js web/style.css
-    ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.mjs
+    ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
     ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}
     DESTINATION .)

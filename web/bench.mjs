@@ -21,16 +21,16 @@ import { serve } from './serve.mjs';
 
 const LOADS = 9;
 
-// The bare page: xterm.js in the same 60 x 25 terminal, and the menu's
-// bytes written at once.
+// The bare page: xterm.js (its module, from the npm package) in the same
+// 60 x 25 terminal, and the menu's bytes written at once.
 const MENU = '\x1b[44;96mWaehle eine Rechenart:'
   + [[1, '       Addition    (a)  '], [2, '    Subtraktion    (s)  '], [3, ' Multiplikation    (m)  '],
     [4, '       Division    (d)  '], [5, 'germischte Aufg.   (g)  '], [7, '    Abbruch mit    (e)  ']]
     .map(([row, text]) => `\x1b[${row};25H${text}`).join('');
 const bare = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-bare-'));
-for (const file of ['xterm.mjs', 'xterm.css']) {
-  fs.copyFileSync(path.join(SITE, file), path.join(bare, file));
-}
+const xterm = path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/@xterm/xterm');
+fs.copyFileSync(path.join(xterm, 'lib/xterm.mjs'), path.join(bare, 'xterm.mjs'));
+fs.copyFileSync(path.join(SITE, 'xterm.css'), path.join(bare, 'xterm.css'));
 fs.writeFileSync(path.join(bare, 'index.html'), `<!DOCTYPE html><html><head><meta charset="utf-8">
 <link rel="stylesheet" href="xterm.css"></head><body><div id="terminal"></div>
 <script type="module" src="bare.js"></script></body></html>`);

@@ -22,10 +22,10 @@
 // refused is shown with the program's message, and the standard drill
 // starts.
 
-// The module is compiled while xterm.js loads and the terminal is set up,
-// once for every start of the drill.
+// The module is compiled while the terminal is set up, once for every
+// start of the drill. xterm.js, a classic script, has run before this page.
 const wasm = WebAssembly.compileStreaming(fetch('kopfrechnen.wasm'));
-const { Terminal } = await import('./xterm.mjs');
+const { Terminal } = globalThis;
 
 const COLS = 60;
 const ROWS = 25;

@@ -29,7 +29,7 @@ function get(name, headers) {
 
 test('every file comes compressed where the browser takes it, and plain without Accept-Encoding', async () => {
   const brotli = fs.existsSync(path.join(SITE, 'index.html.br'));
-  for (const name of ['index.html', 'main.js', 'kopfrechnen.wasm', 'xterm.mjs', 'style.css', 'sw.js']) {
+  for (const name of ['index.html', 'main.js', 'kopfrechnen.wasm', 'xterm.js', 'style.css', 'sw.js']) {
     const plain = fs.readFileSync(path.join(SITE, name));
     const cases = [
       [{}, null],
