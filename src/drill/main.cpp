@@ -152,7 +152,10 @@ int main(int argc, char** argv)
     int limit;
 
     Aufruf aufruf = befehlszeile(argc, argv);
-    std::string name = aufruf.name.empty() ? heft_standardname() : aufruf.name;
+    // The login name is looked up only where no child is given and the
+    // record is read or written (not for --help, --version or --forget).
+    bool braucht_name = aufruf.was == Aufruf::DRILL || aufruf.was == Aufruf::BERICHT;
+    std::string name = !aufruf.name.empty() || !braucht_name ? aufruf.name : heft_standardname();
     if (aufruf.was != Aufruf::DRILL)
         return ohne_drill(aufruf, name);
     if (aufruf.mit_plan)

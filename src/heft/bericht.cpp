@@ -2,6 +2,8 @@
 // the device: plain text in German, 60 columns wide.
 #include "heft.h"
 
+#include "text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -18,10 +20,7 @@ const char* const AUS = "\x1b[0m";
 // Columns that `s` takes: one for each character.
 std::size_t breite(std::string_view s)
 {
-    std::size_t n = 0;
-    for (char ch : s)
-        n += (static_cast<unsigned char>(ch) & 0xc0) != 0x80;
-    return n;
+    return text_code_points(s).size();
 }
 
 // `s` filled with blanks to `n` columns, on the right or (`rechts`) on the
@@ -76,10 +75,7 @@ std::string balken(int richtig, int von, int breit)
         bar += "\u2588";
     if (achtel % 8) {
         // U+2589 is seven eighths, U+258F one eighth.
-        char32_t teil = 0x2590 - static_cast<char32_t>(achtel % 8);
-        bar += static_cast<char>(0xe2);
-        bar += static_cast<char>(0x80 | (teil >> 6 & 0x3f));
-        bar += static_cast<char>(0x80 | (teil & 0x3f));
+        bar += text_utf8(0x2590 - static_cast<char32_t>(achtel % 8));
     }
     return bar;
 }
