@@ -229,10 +229,21 @@ elseif(EMSCRIPTEN)
   icon_png(512 icon-maskable-512.png ${PROJECT_BINARY_DIR}/kopfrechnen-maskable.svg)
   configure_file(${packaging}/manifest.webmanifest.in manifest.webmanifest @ONLY)
 
+  # The page, with the drill's first screen in it as the program just built
+  # writes it (web/first-screen.mjs runs the module in Node).
+  find_program(KOPFRECHNEN_NODE NAMES node nodejs REQUIRED)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/index.html
+    COMMAND ${KOPFRECHNEN_NODE} ${PROJECT_SOURCE_DIR}/web/first-screen.mjs
+      $<TARGET_FILE:kopfrechnen> $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
+      ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html
+    DEPENDS kopfrechnen web/index.html web/first-screen.mjs
+    COMMENT "The page with the drill's first screen")
+  add_custom_target(page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)
+
   install(TARGETS kopfrechnen RUNTIME DESTINATION .)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
-    web/index.html web/main.js web/settings.js web/heft.js web/style.css
+    ${PROJECT_BINARY_DIR}/index.html web/main.js web/settings.js web/heft.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
     ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}

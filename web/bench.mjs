@@ -1,5 +1,5 @@
 // Figures of the web edition for scripts/bench: the size of the site, and
-// the time from opening the page to the menu on screen in headless
+// the time from opening the page to the menu in its terminal in headless
 // Chromium, on a first visit (nothing stored) and on a second visit
 // (answered by the service worker's store, once it controls the page),
 // each beside a bare page that loads the same xterm.js and writes the same
@@ -52,29 +52,43 @@ const PHONE = {
   network: { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 },
 };
 
-// Milliseconds from opening `url` in a new tab of `context` to the whole
-// menu on screen, the cursor beside it, and the bytes taken in meanwhile
-// (as sent, and unpacked); `phone` slows the tab as the phone.
+// Milliseconds from opening `url` in a new tab of `context` (the
+// navigation's start) to the whole menu in the terminal's rows, the cursor
+// beside it: the moment the terminal has put the menu into the page, which
+// the same frame paints. Measured in the page itself, as it happens, not
+// held up by the load event nor by the round trips to the browser. Also
+// the bytes the page took in until then (as sent, and unpacked); `phone`
+// slows the tab as the phone.
 async function toMenu(context, url, phone) {
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 800 });
-  const client = await page.createCDPSession();
-  await client.send('Network.enable');
   if (phone) {
+    const client = await page.createCDPSession();
     await client.send('Emulation.setCPUThrottlingRate', { rate: PHONE.cpu });
+    await client.send('Network.enable');
     await client.send('Network.emulateNetworkConditions', PHONE.network);
   }
-  const bytes = { sent: 0, unpacked: 0 };
-  client.on('Network.dataReceived', (e) => { bytes.unpacked += e.dataLength; });
-  client.on('Network.loadingFinished', (e) => { bytes.sent += e.encodedDataLength; });
-  const start = Date.now();
-  await page.goto(url);
-  await page.waitForFunction(() => {
-    const b = window.term && window.term.buffer.active;
-    return b && b.getLine(6).translateToString(true).trimEnd().endsWith('Abbruch mit    (e)') && b.cursorY === 6 && b.cursorX === 48;
-  }, { polling: 5 });
-  const ms = Date.now() - start;
-  return { page, ms, bytes: { ...bytes } };
+  await page.evaluateOnNewDocument(() => {
+    const observer = new MutationObserver(() => {
+      const rows = window.term && window.term.element && window.term.element.querySelector('.xterm-rows');
+      const b = window.term && window.term.buffer.active;
+      if (rows && rows.children.length > 6 && rows.children[6].textContent.trimEnd().endsWith('Abbruch mit    (e)')
+          && b.cursorY === 6 && b.cursorX === 48) {
+        window.menuShown = performance.now();
+        observer.disconnect();
+      }
+    });
+    observer.observe(document, { subtree: true, childList: true, characterData: true });
+  });
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  const { ms, bytes } = await (await page.waitForFunction(() => window.menuShown && {
+    ms: window.menuShown,
+    bytes: performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))
+      .filter((e) => e.responseEnd <= window.menuShown)
+      .reduce((sum, e) => ({ sent: sum.sent + e.encodedBodySize, unpacked: sum.unpacked + e.decodedBodySize }),
+        { sent: 0, unpacked: 0 }),
+  }, { polling: 100, timeout: 60000 })).jsonValue();
+  return { page, ms: Math.round(ms), bytes };
 }
 
 // One first visit (in a fresh context) and one second visit (in the same

@@ -22,9 +22,7 @@
 // refused is shown with the program's message, and the standard drill
 // starts.
 
-// The module is compiled while the terminal is set up, once for every
-// start of the drill. xterm.js, a classic script, has run before this page.
-const wasm = WebAssembly.compileStreaming(fetch('kopfrechnen.wasm'));
+// xterm.js, a classic script, has run before this page.
 const { Terminal } = globalThis;
 
 const COLS = 60;
@@ -301,11 +299,40 @@ function keyBytes(event) {
   return [...event.key].length === 1 ? event.key : null;
 }
 
-// Makes an instance of the module, compiled once while the page loaded.
-function instantiateWasm(imports, receive) {
-  wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)));
-  return {};
+// The program: its JavaScript (kopfrechnen.js, which defines
+// createKopfrechnen) and its module, fetched and compiled once, when the
+// first start needs them: once the first screen is painted where the page
+// draws it, so that neither slows it down.
+let program = null;
+function loadProgram() {
+  program = program || Promise.all([
+    new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'kopfrechnen.js';
+      script.onload = () => resolve(globalThis.createKopfrechnen);
+      script.onerror = reject;
+      document.head.appendChild(script);
+    }),
+    WebAssembly.compileStreaming(fetch('kopfrechnen.wasm')),
+  ]);
+  return program;
 }
+
+// Runs a fresh instance of the program with `options` (its page, command
+// line and callbacks), on the module compiled once.
+function runInstance(options) {
+  loadProgram().then(([createKopfrechnen, module]) => createKopfrechnen({
+    ...options,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    },
+  }));
+}
+
+// The first screen of the standard drill as the program writes it, put
+// into the page at build time (web/first-screen.mjs), or null.
+const FIRST_SCREEN = JSON.parse(document.getElementById('first-screen').textContent);
 
 // Starts the program in a fresh terminal, with the current child and set.
 function start() {
@@ -334,10 +361,36 @@ function start() {
   if (set !== null) {
     args.push('--tasks', set);
   }
-  if (mistakesNext) {
+  const mistakes = mistakesNext;
+  if (mistakes) {
     args.push('--mistakes');
     mistakesNext = false;
   }
+  // The standard drill's first screen is drawn at once. What the program
+  // writes up to its first wait is held back: the same screen, it is on
+  // the terminal already; should it differ, the terminal starts over with
+  // it.
+  let ahead = null;
+  let drawn = Promise.resolve();
+  if (FIRST_SCREEN !== null && set === null && !mistakes) {
+    ahead = [];
+    drawn = new Promise((resolve) => {
+      term.write(FIRST_SCREEN, () => requestAnimationFrame(() => setTimeout(resolve)));
+    });
+  }
+  const caughtUp = () => {
+    if (ahead === null) {
+      return;
+    }
+    const written = ahead;
+    ahead = null;
+    const decoder = new TextDecoder();
+    const text = written.map((bytes) => decoder.decode(bytes, { stream: true })).join('') + decoder.decode();
+    if (text !== FIRST_SCREEN) {
+      term.reset();
+      written.forEach((bytes) => term.write(bytes));
+    }
+  };
   const errors = [];
   const current = {
     term,
@@ -363,7 +416,7 @@ function start() {
   session = current;
   term.onData((data) => current.send(data));
   term.onBell(beep);
-  term.onWriteParsed(() => showText(term));
+  term.onWriteParsed(showTextSoon);
   // On a touch device the terminal's textarea never keeps the focus.
   term.textarea.addEventListener('focus', () => {
     if (touch()) {
@@ -373,7 +426,7 @@ function start() {
 
   const page = {
     ...heftStore,
-    write: (bytes) => term.write(bytes),
+    write: (bytes) => (ahead ? ahead.push(bytes) : term.write(bytes)),
     takeByte: () => (typed.length ? typed.shift() : -1),
     nextByte: (waitMs) => new Promise((resolve) => {
       if (typed.length) {
@@ -394,6 +447,7 @@ function start() {
     // What the program waits for: 'choice' (a key it echoes: the menu),
     // 'key' (any key: the rating), 'answer' or 'pause'.
     waiting: (what) => {
+      caughtUp();
       if (!current.running) {
         // The program took its command line: a set it runs with is
         // remembered.
@@ -406,17 +460,20 @@ function start() {
       stage.dataset.waiting = what;
     },
     ended: () => {
+      caughtUp();
       current.ended = true;
       stage.dataset.waiting = 'ended';
       endedNote.hidden = false;
     },
   };
-  stage.dataset.waiting = 'start';
+  // Drawn ahead, the menu takes its keys at once; they wait in the queue
+  // until the program reads them.
+  stage.dataset.waiting = ahead ? 'choice' : 'start';
   apply(term, best);
   if (!touch()) {
     term.focus();
   }
-  createKopfrechnen({
+  drawn.then(() => runInstance({
     page,
     arguments: args,
     // What the program says on standard error once it has ended (the
@@ -430,6 +487,7 @@ function start() {
     // main() has returned or waits: without a wait, it refused its command
     // line: the set given (the standard drill starts), or the child's name.
     postRun: [() => {
+      caughtUp();
       if (current.running || session !== current) {
         return;
       }
@@ -448,8 +506,7 @@ function start() {
         refused(message);
       }
     }],
-    instantiateWasm,
-  });
+  }));
 }
 
 // Runs the program without a terminal, for what it prints and then ends:
@@ -459,7 +516,7 @@ function runProgram(args) {
   return new Promise((resolve) => {
     const out = [];
     const err = [];
-    createKopfrechnen({
+    runInstance({
       page: {
         ...heftStore,
         write() {},
@@ -472,7 +529,6 @@ function runProgram(args) {
       print: (line) => out.push(line),
       printErr: (line) => err.push(line),
       postRun: [() => resolve({ out, err })],
-      instantiateWasm,
     });
   });
 }
@@ -510,6 +566,19 @@ function showText(term) {
     if (row.textContent !== text) {
       row.textContent = text;
     }
+  }
+}
+
+// Shows the rows as text once the frame with what was written is painted:
+// a reader announces it as soon, and the frame is not held up.
+let textPending = false;
+function showTextSoon() {
+  if (!textPending) {
+    textPending = true;
+    requestAnimationFrame(() => setTimeout(() => {
+      textPending = false;
+      showText(session.term);
+    }));
   }
 }
 

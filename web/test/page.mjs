@@ -39,9 +39,13 @@ export async function startBrowser(args = []) {
 // page makes and the bells the terminal rings. `device` names one of
 // puppeteer's KnownDevices to emulate (viewport, touch, coarse pointer);
 // without it the page is a desktop's, `viewport` its size. `url` is the
-// site's address, the test server's by default.
-export async function openDrill(env, { device = null, viewport = { width: 1024, height: 768 }, url = env.url } = {}) {
-  const page = await env.browser.newPage();
+// site's address, the test server's by default. `context` is the browser
+// context to open it in (the browser's own by default); `prepare` is
+// called with the page before it is opened.
+export async function openDrill(env, {
+  device = null, viewport = { width: 1024, height: 768 }, url = env.url, context = env.browser, prepare = null,
+} = {}) {
+  const page = await context.newPage();
   if (device) {
     await page.emulate(KnownDevices[device]);
   } else {
@@ -51,6 +55,9 @@ export async function openDrill(env, { device = null, viewport = { width: 1024, 
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  if (prepare) {
+    await prepare(page);
+  }
   await page.goto(url);
   const screen = new Screen(page, requests, errors);
   await screen.countBells();
