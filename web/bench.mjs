@@ -30,7 +30,7 @@ const MENU = '\x1b[44;96mWaehle eine Rechenart:'
 const bare = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-bare-'));
 const xterm = path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/@xterm/xterm');
 fs.copyFileSync(path.join(xterm, 'lib/xterm.mjs'), path.join(bare, 'xterm.mjs'));
-fs.copyFileSync(path.join(SITE, 'xterm.css'), path.join(bare, 'xterm.css'));
+fs.copyFileSync(path.join(xterm, 'css/xterm.css'), path.join(bare, 'xterm.css'));
 fs.writeFileSync(path.join(bare, 'index.html'), `<!DOCTYPE html><html><head><meta charset="utf-8">
 <link rel="stylesheet" href="xterm.css"></head><body><div id="terminal"></div>
 <script type="module" src="bare.js"></script></body></html>`);
@@ -151,7 +151,7 @@ await env.close();
 fs.rmSync(bare, { recursive: true, force: true });
 
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
-const wasm = fs.statSync(path.join(SITE, 'kopfrechnen.wasm')).size;
+const wasm = fs.statSync(path.join(SITE, fs.readdirSync(SITE).find((name) => /^kopfrechnen\..*\.wasm$/.test(name)))).size;
 console.log(`web site: ${kb(plain)} (module ${kb(wasm)}), gzip ${kb(packed)}; before the menu it takes in `
   + `${kb(here.bytes.sent)} as sent, ${kb(here.bytes.unpacked)} unpacked`);
 console.log(`open to menu, median of ${LOADS} loads each, in turns with the bare page:`);

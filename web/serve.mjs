@@ -4,7 +4,10 @@
 // the module). Where the folder holds a file also precompressed
 // (FILE.br, FILE.gz) and the browser takes that encoding, it gets that one
 // with its Content-Encoding, as hosts that serve such files do; without
-// Accept-Encoding, the plain file.
+// Accept-Encoding, the plain file. A file named by its content
+// (main.0123456789.js) may be kept for good (immutable); any other is
+// asked for again each time and answered 304 Not Modified while its ETag
+// still holds.
 //
 // Usage: node serve.mjs FOLDER [PORT]   (PORT 0: any free port)
 import http from 'node:http';
@@ -33,20 +36,24 @@ function takes(accepted, encoding) {
   });
 }
 
-// The body for `file`: its Brotli or gzip form where the folder has it and
-// the browser takes it, else the file itself.
+// What to send for `file`: its Brotli or gzip form where the folder has it
+// and the browser takes it, else the file itself; the path and its stat.
 async function precompressed(file, accepted) {
   for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
     if (takes(accepted, encoding)) {
       try {
-        return { body: await fs.readFile(file + suffix), encoding };
+        return { path: file + suffix, stat: await fs.stat(file + suffix), encoding };
       } catch {
         // Not precompressed in this encoding.
       }
     }
   }
-  return { body: await fs.readFile(file), encoding: null };
+  return { path: file, stat: await fs.stat(file), encoding: null };
 }
+
+// A name with the first 10 hex digits of its content's hash before the
+// extension.
+const CONTENT_NAMED = /\.[0-9a-f]{10}\.[^./]+$/;
 
 // Starts the server; resolves to it and its address.
 export function serve(folder, port = 0) {
@@ -62,17 +69,25 @@ export function serve(folder, port = 0) {
         response.writeHead(404).end();
         return;
       }
-      const { body, encoding } = await precompressed(file, request.headers['accept-encoding'] || '');
+      const sent = await precompressed(file, request.headers['accept-encoding'] || '');
+      if (!sent.stat.isFile()) {
+        throw new Error(`${file} is no file`);
+      }
       const headers = {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
+        'Cache-Control': CONTENT_NAMED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+        ETag: `"${sent.stat.size.toString(16)}-${Math.round(sent.stat.mtimeMs).toString(16)}-${sent.encoding || 'identity'}"`,
         Vary: 'Accept-Encoding',
       };
-      if (encoding) {
-        headers['Content-Encoding'] = encoding;
+      if ((request.headers['if-none-match'] || '').split(',').map((tag) => tag.trim()).includes(headers.ETag)) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      headers['Content-Type'] = TYPES[path.extname(file)] || 'application/octet-stream';
+      if (sent.encoding) {
+        headers['Content-Encoding'] = sent.encoding;
       }
       response.writeHead(200, headers);
-      response.end(request.method === 'HEAD' ? undefined : body);
+      response.end(request.method === 'HEAD' ? undefined : await fs.readFile(sent.path));
     } catch {
       response.writeHead(404).end();
     }

@@ -1,7 +1,10 @@
 // The web edition as an app: installable, working offline after one visit,
-// and updated by a new release no later than on the second load.
+// and updated by a new release no later than on the second load; its files
+// named by their content, stored by the worker from what the first visit
+// fetched, and a new release's store holding nothing of the old one.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,6 +16,40 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 let env;
 before(async () => { env = await startBrowser(); });
 after(async () => { await env.close(); });
+
+// Finishes a site folder changed by hand as a release is finished: its
+// files named by their content anew and its worker made anew.
+function finish(folder) {
+  execFileSync('cmake', [`-DSITE=${folder}`, `-DKOPFRECHNEN_WORKER_TEMPLATE=${path.resolve(here, '../sw.js.in')}`,
+    '-P', path.resolve(here, '../../cmake/web-worker.cmake')], { stdio: 'ignore' });
+}
+
+// A copy of the built site in a scratch folder, served on a port of its
+// own, with a log of every request and its status; `close` removes it.
+async function copySite() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-site-'));
+  fs.cpSync(SITE, folder, { recursive: true });
+  const { server, url } = await serve(folder);
+  const log = [];
+  server.on('request', (request, response) => {
+    response.on('finish', () => log.push({ path: new URL(request.url, url).pathname.slice(1), status: response.statusCode }));
+  });
+  return {
+    folder,
+    url,
+    log,
+    async close() {
+      await new Promise((resolve) => server.close(resolve));
+      fs.rmSync(folder, { recursive: true, force: true });
+    },
+  };
+}
+
+// The files that keep their names; every other file of a site is named by
+// its content.
+const PLAIN = /^(index\.html|manifest\.webmanifest|sw\.js|.*\.txt)$/;
+// The SHA-256 of a file, in hex.
+const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
 
 // Waits until the site's service worker controls the page and has made its
 // store; resolves to the names of the page's stores.
@@ -73,8 +110,7 @@ test('a new release is served no later than on the second load', async () => {
     // The next release: a changed page, and its worker made anew.
     const index = path.join(folder, 'index.html');
     fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Kopfrechnen</title>', '<title>Kopfrechnen neu</title>'));
-    execFileSync('cmake', [`-DSITE=${folder}`, `-DKOPFRECHNEN_WORKER_TEMPLATE=${path.resolve(here, '../sw.js.in')}`,
-      '-P', path.resolve(here, '../../cmake/web-worker.cmake')], { stdio: 'ignore' });
+    finish(folder);
 
     // The first load after it may still be the old release; it brings the
     // new worker, which replaces the old store.
@@ -91,5 +127,100 @@ test('a new release is served no later than on the second load', async () => {
   } finally {
     await new Promise((resolve) => server.close(resolve));
     fs.rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('every file the page loads is named by its content, and the worker stores what the first visit fetched without fetching it again', async () => {
+  const site = await copySite();
+  const context = await env.browser.createBrowserContext();
+  try {
+    for (const file of fs.readdirSync(site.folder).filter((f) => !/\.(gz|br)$/.test(f) && !PLAIN.test(f))) {
+      const m = file.match(/^(.+)\.([0-9a-f]{10})\.([^.]+)$/);
+      assert.ok(m, `${file} is named by its content`);
+      assert.ok(sha256(path.join(site.folder, file)).startsWith(m[2]), `${file}: its hash`);
+    }
+    const s = await openDrill(env, { url: site.url, context });
+    await stored(s);
+    // The dialogs load their files too.
+    await s.page.click('#open-settings');
+    await s.page.waitForSelector('#settings[open]');
+    await s.page.click('#settings-close');
+    await s.page.click('#open-heft');
+    await s.page.waitForSelector('#heft-view[open]');
+    await s.page.click('#heft-close');
+    await s.type('a');
+    await s.waitTask(1);
+    for (const url of s.requests) {
+      const name = new URL(url).pathname.slice(1);
+      assert.ok(name === '' || PLAIN.test(name) || /\.[0-9a-f]{10}\.[^.]+$/.test(name), `${name} is named by its content`);
+      assert.ok(fs.existsSync(path.join(site.folder, name)), `${name} is there`);
+    }
+    // Each file came from the server whole once: the worker's install took
+    // the named files from the HTTP cache, and asked for the page again,
+    // which was answered 304.
+    const whole = site.log.filter((r) => r.status === 200).map((r) => r.path);
+    assert.deepEqual(whole.filter((p, i) => whole.indexOf(p) !== i), [], site.log.map((r) => `${r.status} ${r.path}`).join('\n'));
+    assert.ok(site.log.some((r) => r.path === '' && r.status === 304), 'the page asked for again');
+    assert.deepEqual(s.errors, []);
+  } finally {
+    await context.close();
+    await site.close();
+  }
+});
+
+test('a second release\'s worker stores its own files, nothing of the first, and the next load is all of it', async () => {
+  const site = await copySite();
+  const context = await env.browser.createBrowserContext();
+  try {
+    const s = await openDrill(env, { url: site.url, context });
+    const [first] = await stored(s);
+    const one = fs.readdirSync(site.folder).filter((f) => !/\.(gz|br)$/.test(f));
+
+    // The next release: changed styles and a changed page script, named
+    // anew, and so the page that refers to them.
+    for (const [stem, extension] of [['style', 'css'], ['main', 'js']]) {
+      const file = one.find((f) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${extension}$`).test(f));
+      fs.appendFileSync(path.join(site.folder, file), `\n/* release 2 */\n`);
+    }
+    finish(site.folder);
+    const two = fs.readdirSync(site.folder).filter((f) => !/\.(gz|br)$/.test(f));
+    const gone = one.filter((f) => !two.includes(f));
+    assert.equal(gone.length, 2, `${gone}`);
+
+    await s.page.reload();
+    await s.waitMenu();
+    await s.page.waitForFunction(async (old) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] !== old;
+    }, {}, first);
+    // Every stored answer is the second release's file, byte for byte.
+    const store = await s.page.evaluate(async () => {
+      const [name] = await caches.keys();
+      const cache = await caches.open(name);
+      const entries = [];
+      for (const request of await cache.keys()) {
+        const bytes = new Uint8Array(await (await cache.match(request)).arrayBuffer());
+        const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+        entries.push([new URL(request.url).pathname.slice(1), [...digest].map((b) => b.toString(16).padStart(2, '0')).join('')]);
+      }
+      return entries;
+    });
+    const expected = [['', sha256(path.join(site.folder, 'index.html'))],
+      ...two.filter((f) => f !== 'sw.js').map((f) => [f, sha256(path.join(site.folder, f))])];
+    assert.deepEqual(store.sort(), expected.sort());
+
+    await s.page.reload();
+    await s.countBells();
+    await s.waitMenu();
+    const loaded = s.requests.map((url) => new URL(url).pathname.slice(1));
+    for (const file of gone) {
+      assert.ok(!loaded.slice(loaded.lastIndexOf('')).includes(file), `${file} of the first release loaded`);
+    }
+    await s.type('a');
+    await s.waitTask(1);
+    assert.deepEqual(s.errors, []);
+  } finally {
+    await context.close();
+    await site.close();
   }
 });

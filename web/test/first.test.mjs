@@ -61,9 +61,15 @@ async function open({ screen, held = false }) {
   return s;
 }
 
-// The terminal as a person sees it: its pixels.
+// The terminal as a person sees it: its pixels, taken as the window is
+// (a capture beyond it would resize the page, which fits the terminal
+// anew).
 async function picture(s) {
-  return (await s.page.$('#terminal')).screenshot();
+  const clip = await s.page.$eval('#terminal', (terminal) => {
+    const { x, y, width, height } = terminal.getBoundingClientRect();
+    return { x, y, width, height };
+  });
+  return s.page.screenshot({ clip, captureBeyondViewport: false });
 }
 
 test('the first menu drawn ahead is the program\'s own to the cell and pixel, and keys typed meanwhile wait for the program', async () => {

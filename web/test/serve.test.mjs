@@ -1,7 +1,8 @@
 // The site's files precompressed, as web/serve.mjs and hosts that serve
 // such files hand them out: the Brotli or gzip form with its
 // Content-Encoding where the browser takes it, the plain file without
-// Accept-Encoding.
+// Accept-Encoding; a file named by its content to be kept for good, any
+// other asked for again and answered 304 Not Modified while unchanged.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -27,9 +28,17 @@ function get(name, headers) {
   });
 }
 
+// The site's file that was `name` before it was named by its content.
+function named(name) {
+  const [stem, extension] = name.split(/\.(?=[^.]+$)/);
+  const found = fs.readdirSync(SITE).filter((file) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${extension}$`).test(file));
+  assert.equal(found.length, 1, `${name}: ${found}`);
+  return found[0];
+}
+
 test('every file comes compressed where the browser takes it, and plain without Accept-Encoding', async () => {
   const brotli = fs.existsSync(path.join(SITE, 'index.html.br'));
-  for (const name of ['index.html', 'main.js', 'kopfrechnen.wasm', 'xterm.js', 'style.css', 'sw.js']) {
+  for (const name of ['index.html', named('main.js'), named('kopfrechnen.wasm'), named('xterm.js'), named('style.css'), 'sw.js']) {
     const plain = fs.readFileSync(path.join(SITE, name));
     const cases = [
       [{}, null],
@@ -51,5 +60,32 @@ test('every file comes compressed where the browser takes it, and plain without 
       }
     }
   }
-  assert.equal((await get('kopfrechnen.wasm', { 'Accept-Encoding': 'gzip' })).headers['content-type'], 'application/wasm');
+  assert.equal((await get(named('kopfrechnen.wasm'), { 'Accept-Encoding': 'gzip' })).headers['content-type'], 'application/wasm');
+});
+
+test('a file named by its content is kept for good, any other is asked for again and answered 304 while unchanged', async () => {
+  const cases = [
+    [named('main.js'), 'public, max-age=31536000, immutable'],
+    [named('icon-192.png'), 'public, max-age=31536000, immutable'],
+    ['index.html', 'no-cache'],
+    ['manifest.webmanifest', 'no-cache'],
+    ['sw.js', 'no-cache'],
+  ];
+  for (const [name, caching] of cases) {
+    for (const encoding of [{}, { 'Accept-Encoding': 'gzip' }]) {
+      const first = await get(name, encoding);
+      assert.equal(first.headers['cache-control'], caching, name);
+      const again = await get(name, { ...encoding, 'If-None-Match': first.headers.etag });
+      assert.equal(again.status, 304, `${name} ${JSON.stringify(encoding)}`);
+      assert.equal(again.body.length, 0);
+      assert.equal(again.headers.etag, first.headers.etag);
+    }
+    // The plain and the compressed body are told apart.
+    const plain = await get(name, {});
+    const packed = await get(name, { 'Accept-Encoding': 'gzip' });
+    if (packed.headers['content-encoding']) {
+      assert.notEqual(plain.headers.etag, packed.headers.etag, name);
+      assert.equal((await get(name, { 'If-None-Match': packed.headers.etag })).status, 200, name);
+    }
+  }
 });
