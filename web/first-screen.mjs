@@ -11,7 +11,9 @@
 import fs from 'node:fs';
 
 const [js, wasm, page, out] = process.argv.slice(2);
-const createKopfrechnen = new Function(`${fs.readFileSync(js, 'utf8')}\nreturn createKopfrechnen;`)();
+// The module's JavaScript is built for the web; `window` is all it asks of
+// one before it runs.
+const createKopfrechnen = new Function('window', `${fs.readFileSync(js, 'utf8')}\nreturn createKopfrechnen;`)(globalThis);
 const module = await WebAssembly.compile(fs.readFileSync(wasm));
 
 const written = [];
