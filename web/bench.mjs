@@ -19,7 +19,7 @@ import zlib from 'node:zlib';
 import { SITE, startBrowser } from './test/page.mjs';
 import { serve } from './serve.mjs';
 
-const LOADS = 9;
+const LOADS = 15;
 
 // The bare page: xterm.js (its module, from the npm package) in the same
 // 60 x 25 terminal, and the menu's bytes written at once.

@@ -350,8 +350,24 @@ function start() {
     fontSize: best.fontSize,
     theme: { background: BLUE, foreground: LIGHT_AQUA, blue: BLUE, brightCyan: LIGHT_AQUA },
   });
-  term.open(container);
   window.term = term;
+  // Puts the terminal on the page, as large as fits, with the keyboard
+  // unless the pointer is coarse: on a touch device the terminal's
+  // textarea never keeps the focus.
+  const show = () => {
+    term.open(container);
+    container.style.width = '';
+    container.style.height = '';
+    apply(term, best);
+    term.textarea.addEventListener('focus', () => {
+      if (touch()) {
+        term.textarea.blur();
+      }
+    });
+    if (!touch()) {
+      term.focus();
+    }
+  };
   const encoder = new TextEncoder();
   const typed = [];
   let waiting = null;
@@ -366,16 +382,27 @@ function start() {
     args.push('--mistakes');
     mistakesNext = false;
   }
-  // The standard drill's first screen is drawn at once. What the program
-  // writes up to its first wait is held back: the same screen, it is on
-  // the terminal already; should it differ, the terminal starts over with
-  // it.
+  // The standard drill's first screen is written at once, and the
+  // terminal put on the page once it holds it, so that its first frame is
+  // the menu. What the program writes up to its first wait is held back:
+  // the same screen, it is on the terminal already; should it differ, the
+  // terminal starts over with it.
   let ahead = null;
   let drawn = Promise.resolve();
   if (FIRST_SCREEN !== null && set === null && !mistakes) {
     ahead = [];
+    // Meanwhile its place is kept, so that nothing else moves.
+    const size = estimated(best.fontSize);
+    container.style.width = `${size.width}px`;
+    container.style.height = `${size.height}px`;
     drawn = new Promise((resolve) => {
-      term.write(FIRST_SCREEN, () => requestAnimationFrame(() => setTimeout(resolve)));
+      term.write(FIRST_SCREEN, () => {
+        // Unless the drill was started anew meanwhile.
+        if (session.term === term) {
+          show();
+        }
+        requestAnimationFrame(() => setTimeout(resolve));
+      });
     });
   }
   const caughtUp = () => {
@@ -417,12 +444,6 @@ function start() {
   term.onData((data) => current.send(data));
   term.onBell(beep);
   term.onWriteParsed(showTextSoon);
-  // On a touch device the terminal's textarea never keeps the focus.
-  term.textarea.addEventListener('focus', () => {
-    if (touch()) {
-      term.textarea.blur();
-    }
-  });
 
   const page = {
     ...heftStore,
@@ -469,9 +490,8 @@ function start() {
   // Drawn ahead, the menu takes its keys at once; they wait in the queue
   // until the program reads them.
   stage.dataset.waiting = ahead ? 'choice' : 'start';
-  apply(term, best);
-  if (!touch()) {
-    term.focus();
+  if (!ahead) {
+    show();
   }
   drawn.then(() => runInstance({
     page,
@@ -694,7 +714,7 @@ window.addEventListener('hashchange', () => {
 let refitting = 0;
 const refit = () => {
   cancelAnimationFrame(refitting);
-  refitting = requestAnimationFrame(() => session && fit(session.term));
+  refitting = requestAnimationFrame(() => session && session.term.element && fit(session.term));
 };
 window.addEventListener('resize', refit);
 window.addEventListener('orientationchange', refit);

@@ -115,3 +115,28 @@ test('a first screen that is not the program\'s gives way to the program\'s own'
     await s.close();
   }
 });
+
+test('until the terminal shows its first screen its place is kept: nothing else on the page moves', async () => {
+  for (const size of [{}, { device: 'iPad' }, { device: 'iPad landscape' }, { device: 'Pixel 5' }]) {
+    const s = await openDrill(env, {
+      ...size,
+      // Where the buttons stand as soon as the page's script has run,
+      // before the terminal is on the page.
+      prepare: (page) => page.evaluateOnNewDocument(() => {
+        document.addEventListener('DOMContentLoaded', () => {
+          window.before = {
+            open: document.querySelector('#terminal .xterm') !== null,
+            rects: [...document.querySelectorAll('#tools button, #keypad button')].map((b) => JSON.stringify(b.getBoundingClientRect())),
+          };
+        });
+      }),
+    });
+    const { before: seen, now } = await s.page.evaluate(() => ({
+      before: window.before,
+      now: [...document.querySelectorAll('#tools button, #keypad button')].map((b) => JSON.stringify(b.getBoundingClientRect())),
+    }));
+    assert.equal(seen.open, false, 'the terminal comes with its first screen');
+    assert.deepEqual(now, seen.rects, JSON.stringify(size));
+    await s.page.close();
+  }
+});
