@@ -169,6 +169,19 @@ int oeffnen(const std::string& pfad, std::string& fehler)
     return -1;
 }
 
+// The user's entry in the user database, or null. The portable program
+// (linked statically) asks none: glibc would load the machine's own NSS
+// libraries for it, made for another glibc than the one linked in, and
+// with them the resolver and its kin; it goes by the environment alone.
+struct passwd* user_entry()
+{
+#ifdef KOPFRECHNEN_STATIC
+    return nullptr;
+#else
+    return getpwuid(getuid());
+#endif
+}
+
 } // namespace
 
 std::string heft_datei_ort()
@@ -181,7 +194,7 @@ std::string heft_datei_ort()
         return std::string(daten) + "/kopfrechnen/heft.csv";
     const char* heim = std::getenv("HOME");
     if (!heim || !*heim) {
-        struct passwd* pw = getpwuid(getuid());
+        struct passwd* pw = user_entry();
         heim = pw ? pw->pw_dir : "/tmp";
     }
     return std::string(heim) + "/.local/share/kopfrechnen/heft.csv";
@@ -189,11 +202,15 @@ std::string heft_datei_ort()
 
 std::string heft_datei_login()
 {
-    struct passwd* pw = getpwuid(getuid());
+    struct passwd* pw = user_entry();
     if (pw && pw->pw_name)
         return pw->pw_name;
-    const char* name = std::getenv("LOGNAME");
-    return name ? name : "";
+    for (const char* variable : {"LOGNAME", "USER"}) {
+        const char* name = std::getenv(variable);
+        if (name && *name)
+            return name;
+    }
+    return "";
 }
 
 bool heft_datei_lesen(std::string& inhalt, std::string& fehler)
