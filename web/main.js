@@ -21,6 +21,11 @@
 // decides. A set the program took is remembered on the device; one it
 // refused is shown with the program's message, and the standard drill
 // starts.
+//
+// The standard drill's first screen comes with the page (first-screen.mjs
+// put it in at build time, from the program's own first write), so that
+// the terminal shows it at once; the program is fetched and started once
+// that is painted.
 
 // xterm.js, a classic script, has run before this page.
 const { Terminal } = globalThis;
@@ -310,12 +315,37 @@ function loadProgram() {
       const script = document.createElement('script');
       script.src = 'kopfrechnen.js';
       script.onload = () => resolve(globalThis.createKopfrechnen);
-      script.onerror = reject;
+      script.onerror = () => reject(new Error(`${script.src} did not load`));
       document.head.appendChild(script);
     }),
     WebAssembly.compileStreaming(fetch('kopfrechnen.wasm')),
-  ]);
+  ]).catch((error) => {
+    program = null;
+    cannotLoad();
+    throw error;
+  });
   return program;
+}
+
+// Whether a program has run in this page.
+let programRan = false;
+const RELOADED_KEY = 'kopfrechnen.neu-geladen';
+
+// The program could not be fetched. Before any program has run here, this
+// page is most likely an old release whose files are gone from the server
+// and from the stores, replaced by a new release meanwhile: it loads anew,
+// once, as the new release. Otherwise, or once more, it says so.
+function cannotLoad() {
+  try {
+    if (!programRan && window.sessionStorage.getItem(RELOADED_KEY) === null) {
+      window.sessionStorage.setItem(RELOADED_KEY, '1');
+      window.location.reload();
+      return;
+    }
+  } catch (e) {
+    // Without the tab's storage a reload could go round for ever.
+  }
+  refused('Das Kopfrechnen konnte nicht geladen werden.', 'Bitte die Seite später neu laden.');
 }
 
 // Runs a fresh instance of the program with `options` (its page, command
@@ -327,7 +357,7 @@ function runInstance(options) {
       WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
       return {};
     },
-  }));
+  }), () => {});
 }
 
 // The first screen of the standard drill as the program writes it, put
@@ -473,6 +503,12 @@ function start() {
         // The program took its command line: a set it runs with is
         // remembered.
         current.running = true;
+        programRan = true;
+        try {
+          window.sessionStorage.removeItem(RELOADED_KEY);
+        } catch (e) {
+          // Nothing to forget.
+        }
         if (session === current) {
           remember(set);
         }
@@ -728,12 +764,21 @@ start();
 
 // The service worker keeps the site for visits without a network. It is
 // registered a second after the first menu shows, so that its storing of
-// the site does not slow down the first menu.
+// the site does not slow down the first menu. The page's other modules
+// are loaded then too: a page still open when a new release takes over
+// never needs a file of its own release again, which the new release's
+// store and server no longer have.
 let workerRegistered = false;
 function registerWorker() {
-  if (workerRegistered || !('serviceWorker' in navigator)) {
+  if (workerRegistered) {
     return;
   }
   workerRegistered = true;
-  setTimeout(() => navigator.serviceWorker.register('sw.js').catch(() => {}), 1000);
+  setTimeout(() => {
+    import('./settings.js').catch(() => {});
+    import('./heft.js').catch(() => {});
+    if ('serviceWorker' in navigator) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  }, 1000);
 }

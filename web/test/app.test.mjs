@@ -51,6 +51,17 @@ const PLAIN = /^(index\.html|manifest\.webmanifest|sw\.js|.*\.txt)$/;
 // The SHA-256 of a file, in hex.
 const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
 
+// Loads the page again and waits until the new release's worker has put
+// its store in the place of the store `old`.
+async function reloadForNewStore(s, old) {
+  await s.page.reload();
+  await s.waitMenu();
+  await s.page.waitForFunction(async (name) => {
+    const names = await caches.keys();
+    return names.length === 1 && names[0] !== name;
+  }, {}, old);
+}
+
 // Waits until the site's service worker controls the page and has made its
 // store; resolves to the names of the page's stores.
 async function stored(s) {
@@ -114,12 +125,7 @@ test('a new release is served no later than on the second load', async () => {
 
     // The first load after it may still be the old release; it brings the
     // new worker, which replaces the old store.
-    await s.page.reload();
-    await s.waitMenu();
-    await s.page.waitForFunction(async (old) => {
-      const names = await caches.keys();
-      return names.length === 1 && names[0] !== old;
-    }, {}, first);
+    await reloadForNewStore(s, first);
     await s.page.reload();
     await s.waitMenu();
     assert.equal(await title(), 'Kopfrechnen neu');
@@ -187,12 +193,7 @@ test('a second release\'s worker stores its own files, nothing of the first, and
     const gone = one.filter((f) => !two.includes(f));
     assert.equal(gone.length, 2, `${gone}`);
 
-    await s.page.reload();
-    await s.waitMenu();
-    await s.page.waitForFunction(async (old) => {
-      const names = await caches.keys();
-      return names.length === 1 && names[0] !== old;
-    }, {}, first);
+    await reloadForNewStore(s, first);
     // Every stored answer is the second release's file, byte for byte.
     const store = await s.page.evaluate(async () => {
       const [name] = await caches.keys();
@@ -222,5 +223,43 @@ test('a second release\'s worker stores its own files, nothing of the first, and
   } finally {
     await context.close();
     await site.close();
+  }
+});
+
+test('a page whose program is gone from the server loads anew once as the release there, and says so when it stays gone', async () => {
+  for (const [gone, runs] of [[1, true], [Infinity, false]]) {
+    const context = await env.browser.createBrowserContext();
+    let missing = gone;
+    let loads = 0;
+    const s = await openDrill(env, {
+      context,
+      async prepare(page) {
+        await page.setRequestInterception(true);
+        page.on('request', (request) => {
+          if (request.isNavigationRequest()) {
+            loads += 1;
+          }
+          if (/\/kopfrechnen\.[0-9a-f]{10}\.wasm$/.test(request.url()) && missing > 0) {
+            missing -= 1;
+            request.respond({ status: 404, contentType: 'text/plain', body: 'gone' });
+          } else {
+            request.continue();
+          }
+        });
+      },
+    });
+    if (runs) {
+      await s.until(async () => loads === 2, 'the page loaded anew');
+      await s.countBells();
+      await s.waitMenu();
+      await s.type('a');
+      await s.waitTask(1);
+    } else {
+      await s.page.waitForSelector('#notice[open]');
+      assert.match(await s.page.$eval('#notice-text', (p) => p.textContent), /konnte nicht geladen werden/);
+      await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+    assert.equal(loads, 2, 'loaded anew once');
+    await context.close();
   }
 });
