@@ -16,7 +16,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { SITE, startBrowser } from './test/page.mjs';
+import { SITE, named, startBrowser } from './test/page.mjs';
 import { serve } from './serve.mjs';
 
 const LOADS = 15;
@@ -151,7 +151,7 @@ await env.close();
 fs.rmSync(bare, { recursive: true, force: true });
 
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
-const wasm = fs.statSync(path.join(SITE, fs.readdirSync(SITE).find((name) => /^kopfrechnen\..*\.wasm$/.test(name)))).size;
+const wasm = fs.statSync(path.join(SITE, named('kopfrechnen.wasm'))).size;
 console.log(`web site: ${kb(plain)} (module ${kb(wasm)}), gzip ${kb(packed)}; before the menu it takes in `
   + `${kb(here.bytes.sent)} as sent, ${kb(here.bytes.unpacked)} unpacked`);
 console.log(`open to menu, median of ${LOADS} loads each, in turns with the bare page:`);

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { SITE, openDrill, startBrowser } from './page.mjs';
+import { CONTENT_NAMED, SITE, named, openDrill, startBrowser } from './page.mjs';
 import { serve } from '../serve.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -141,7 +141,7 @@ test('every file the page loads is named by its content, and the worker stores w
   const context = await env.browser.createBrowserContext();
   try {
     for (const file of fs.readdirSync(site.folder).filter((f) => !/\.(gz|br)$/.test(f) && !PLAIN.test(f))) {
-      const m = file.match(/^(.+)\.([0-9a-f]{10})\.([^.]+)$/);
+      const m = file.match(CONTENT_NAMED);
       assert.ok(m, `${file} is named by its content`);
       assert.ok(sha256(path.join(site.folder, file)).startsWith(m[2]), `${file}: its hash`);
     }
@@ -158,7 +158,7 @@ test('every file the page loads is named by its content, and the worker stores w
     await s.waitTask(1);
     for (const url of s.requests) {
       const name = new URL(url).pathname.slice(1);
-      assert.ok(name === '' || PLAIN.test(name) || /\.[0-9a-f]{10}\.[^.]+$/.test(name), `${name} is named by its content`);
+      assert.ok(name === '' || PLAIN.test(name) || CONTENT_NAMED.test(name), `${name} is named by its content`);
       assert.ok(fs.existsSync(path.join(site.folder, name)), `${name} is there`);
     }
     // Each file came from the server whole once: the worker's install took
@@ -184,9 +184,8 @@ test('a second release\'s worker stores its own files, nothing of the first, and
 
     // The next release: changed styles and a changed page script, named
     // anew, and so the page that refers to them.
-    for (const [stem, extension] of [['style', 'css'], ['main', 'js']]) {
-      const file = one.find((f) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${extension}$`).test(f));
-      fs.appendFileSync(path.join(site.folder, file), `\n/* release 2 */\n`);
+    for (const name of ['style.css', 'main.js']) {
+      fs.appendFileSync(path.join(site.folder, named(name, site.folder)), '\n/* release 2 */\n');
     }
     finish(site.folder);
     const two = fs.readdirSync(site.folder).filter((f) => !/\.(gz|br)$/.test(f));
@@ -239,7 +238,7 @@ test('a page whose program is gone from the server loads anew once as the releas
           if (request.isNavigationRequest()) {
             loads += 1;
           }
-          if (/\/kopfrechnen\.[0-9a-f]{10}\.wasm$/.test(request.url()) && missing > 0) {
+          if (request.url().endsWith(`/${named('kopfrechnen.wasm')}`) && missing > 0) {
             missing -= 1;
             request.respond({ status: 404, contentType: 'text/plain', body: 'gone' });
           } else {

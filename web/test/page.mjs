@@ -3,6 +3,7 @@
 // read from xterm.js's buffer as a person sees it: the characters of cells,
 // their colours and the cursor.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer, { KnownDevices } from 'puppeteer-core';
@@ -11,6 +12,22 @@ import { serve } from '../serve.mjs';
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const SITE = process.env.KOPFRECHNEN_SITE || path.resolve(here, '../../build-web/site');
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+
+// A name with the first 10 hex digits of its content's hash before the
+// extension, as the build names the site's files: stem, hash, extension.
+export const CONTENT_NAMED = /^(.+)\.([0-9a-f]{10})\.([^.]+)$/;
+
+// The file of the site in `folder` that was `name` (main.js) before the
+// build named it by its content (main.0123456789.js).
+export function named(name, folder = SITE) {
+  const [stem, extension] = name.split(/\.(?=[^.]+$)/);
+  const found = fs.readdirSync(folder).filter((file) => {
+    const m = file.match(CONTENT_NAMED);
+    return m && m[1] === stem && m[3] === extension;
+  });
+  assert.equal(found.length, 1, `${name} in ${folder}: ${found}`);
+  return found[0];
+}
 
 // Starts the server and the browser once for a test file; `args` are
 // further flags of Chromium's.

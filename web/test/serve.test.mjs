@@ -9,7 +9,7 @@ import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
-import { SITE } from './page.mjs';
+import { SITE, named } from './page.mjs';
 import { serve } from '../serve.mjs';
 
 let site;
@@ -26,14 +26,6 @@ function get(name, headers) {
       response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(parts) }));
     }).on('error', reject);
   });
-}
-
-// The site's file that was `name` before it was named by its content.
-function named(name) {
-  const [stem, extension] = name.split(/\.(?=[^.]+$)/);
-  const found = fs.readdirSync(SITE).filter((file) => new RegExp(`^${stem}\\.[0-9a-f]{10}\\.${extension}$`).test(file));
-  assert.equal(found.length, 1, `${name}: ${found}`);
-  return found[0];
 }
 
 test('every file comes compressed where the browser takes it, and plain without Accept-Encoding', async () => {
