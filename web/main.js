@@ -224,17 +224,44 @@ function rendered(term) {
   return { width: rect.width, height: rect.height };
 }
 
-// The terminal's screen size at `fontSize` as the page's monospace font
-// gives it, measured the way xterm.js measures its cells, before there is
-// a terminal: so that the terminal is rendered at its size from the start.
-function estimated(fontSize) {
+// The terminal's font.
+const FONT_FAMILY = 'monospace';
+
+// The size of a character of the terminal's font at `fontSize`, measured
+// as xterm.js measures it: on a canvas where the browser has OffscreenCanvas
+// and the font box's metrics, else on a span of 32 of them.
+function charSize(fontSize) {
+  try {
+    const context = new OffscreenCanvas(100, 100).getContext('2d');
+    context.font = `${fontSize}px ${FONT_FAMILY}`;
+    const metrics = context.measureText('W');
+    if ('fontBoundingBoxAscent' in metrics && 'fontBoundingBoxDescent' in metrics) {
+      return { width: metrics.width, height: metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent };
+    }
+  } catch (e) {
+    // No OffscreenCanvas: the span, as xterm.js falls back to.
+  }
   const probe = document.createElement('span');
-  probe.style.cssText = `position: absolute; visibility: hidden; white-space: pre; font-family: monospace; font-size: ${fontSize}px`;
+  probe.style.cssText = `position: absolute; visibility: hidden; white-space: pre; font-kerning: none; line-height: normal; font-family: ${FONT_FAMILY}; font-size: ${fontSize}px`;
   probe.textContent = 'W'.repeat(32);
   document.body.appendChild(probe);
-  const rect = probe.getBoundingClientRect();
+  const size = { width: probe.offsetWidth / 32, height: probe.offsetHeight };
   probe.remove();
-  return { width: COLS * Math.ceil(rect.width / 32 * 100) / 100, height: ROWS * Math.ceil(rect.height) };
+  return size;
+}
+
+// The terminal's screen size at `fontSize`, worked out as xterm.js's
+// renderer works it out from the character's size, before there is a
+// terminal: a cell as wide as the character in device pixels, as high as
+// it rounded up to them, the screen rounded to whole CSS pixels. So the
+// place kept for the terminal is the place it then takes, to the pixel,
+// whatever the fonts and the device's pixel ratio.
+function estimated(fontSize) {
+  const ratio = window.devicePixelRatio || 1;
+  const char = charSize(fontSize);
+  const cellWidth = char.width * ratio;
+  const cellHeight = Math.ceil(char.height * ratio);
+  return { width: Math.round(cellWidth * COLS / ratio), height: Math.round(cellHeight * ROWS / ratio) };
 }
 
 // Chooses the layout and the largest font at which a terminal of `size`
@@ -258,6 +285,19 @@ function choose(size, at) {
     }
   }
   stage.dataset.layout = best.layout;
+  return best;
+}
+
+// Makes the chosen font size smaller while the terminal worked out at it
+// would not lie inside its room, as apply() would once it is rendered: so
+// that the terminal takes the size of the place kept for it.
+function shrink(best) {
+  for (; best.fontSize > 1; best.fontSize -= 1) {
+    const size = estimated(best.fontSize);
+    if (size.width <= best.room.width && size.height <= best.room.height) {
+      break;
+    }
+  }
   return best;
 }
 
@@ -370,13 +410,13 @@ function start() {
   if (session) {
     session.term.dispose();
   }
-  const best = choose(estimated(PROBE_FONT_SIZE), PROBE_FONT_SIZE);
+  const best = shrink(choose(estimated(PROBE_FONT_SIZE), PROBE_FONT_SIZE));
   const term = new Terminal({
     cols: COLS,
     rows: ROWS,
     convertEol: true,
     scrollback: 0,
-    fontFamily: 'monospace',
+    fontFamily: FONT_FAMILY,
     fontSize: best.fontSize,
     theme: { background: BLUE, foreground: LIGHT_AQUA, blue: BLUE, brightCyan: LIGHT_AQUA },
   });

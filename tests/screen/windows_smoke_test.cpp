@@ -37,21 +37,31 @@ Task wait_task_written(Terminal& t, int k)
     return task;
 }
 
-// Wine takes a while to start, above all the first time.
-const int START_MS = 120000;
+// How long a first screen may take. scripts/test-windows has shown the
+// prefix healthy before the first test, where wine starts the program in
+// under a second: a program that shows nothing in this time is at fault,
+// and fails in seconds rather than minutes.
+const int START_MS = 30000;
+
+// Keeps wine quiet but for the line that names a crash (err:seh), unless
+// the environment asks for more (scripts/test-windows sets the same).
+void quiet_wine()
+{
+    setenv("WINEDEBUG", "-all,err+seh", 0);
+}
 
 // kopfrechnen.exe under wine with stdout a pipe, at its first menu.
 struct PipedSession {
     Terminal t;
     PipedSession() : t(program(), options())
     {
-        setenv("WINEDEBUG", "-all", 1);
+        quiet_wine();
         EXPECT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text, START_MS)) << t.dump();
         EXPECT_TRUE(t.wait_cursor(7, 49)) << t.dump();
     }
     static Terminal::Options options()
     {
-        setenv("WINEDEBUG", "-all", 1);
+        quiet_wine();
         Terminal::Options o;
         o.stdout_pipe = true;
         return o;
@@ -86,7 +96,7 @@ struct ConsoleTrace {
 
 TEST(WindowsProgram, RunsASessionUnderWine)
 {
-    setenv("WINEDEBUG", "-all", 1);
+    quiet_wine();
     Terminal::Options options;
     options.stdout_pipe = true;
     Terminal t(program(), options);
@@ -129,7 +139,7 @@ TEST(WindowsProgram, RunsASessionUnderWine)
 // and the program goes to its farewell instead of spinning at the menu.
 TEST(WindowsProgram, FailedKeyReadEndsWithFarewell)
 {
-    setenv("WINEDEBUG", "-all", 1);
+    quiet_wine();
     std::string nothing;
     Terminal::Options options;
     options.stdout_pipe = true;
@@ -245,7 +255,7 @@ TEST(WindowsConsoleWrites, OnceForEachWaitOrCommand)
 // and its reason on stderr, before any screen.
 TEST(WindowsTaskSets, PlaysASeriesUnderASetAndRefusesAWrongOne)
 {
-    setenv("WINEDEBUG", "-all", 1);
+    quiet_wine();
     std::vector<std::string> argv = program();
     argv.insert(argv.end(), {"--tasks", "m3,a20o"});
     Terminal::Options options;
@@ -290,7 +300,7 @@ TEST(WindowsTaskSets, PlaysASeriesUnderASetAndRefusesAWrongOne)
 // of a child by --forget.
 TEST(WindowsHeft, TheRecordIsInAppData)
 {
-    setenv("WINEDEBUG", "-all", 1);
+    quiet_wine();
     const char* prefix = std::getenv("WINEPREFIX");
     ASSERT_NE(prefix, nullptr) << "scripts/test-windows sets WINEPREFIX";
     const std::string file = std::string(prefix) + "/drive_c/users/" + getpwuid(getuid())->pw_name
@@ -353,7 +363,7 @@ class WindowsConsole : public testing::TestWithParam<Ending> {};
 TEST_P(WindowsConsole, VirtualTerminalProcessingIsOnWhileTheProgramRuns)
 {
     const Ending& ending = GetParam();
-    setenv("WINEDEBUG", "-all", 1);
+    quiet_wine();
     char dir[] = "/tmp/kopfrechnen-modes-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string report = std::string(dir) + "/modes.txt";
@@ -402,6 +412,34 @@ TEST(WindowsTaskSets, TheMenuNamesTheSetInTheConsolesCodePage)
         << traced().substr(0, 4000);
     t.send("e");
     ASSERT_TRUE(t.wait_exit(30000));
+}
+
+// The test prefix itself: a program that crashes ends at once with a
+// failing status and wine's line that names the crash, and no debugger is
+// started for it (whose backtrace would show, and which could hang the
+// prefix for good).
+TEST(WinePrefix, ACrashEndsAtOnceWithoutADebugger)
+{
+    quiet_wine();
+    char dir[] = "/tmp/kopfrechnen-crash-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string errors = std::string(dir) + "/stderr.txt";
+    Terminal::Options options;
+    options.stderr_file = errors;
+    Terminal t({KOPFRECHNEN_COMMAND, CRASH_AT_ONCE_EXE}, options);
+    ASSERT_TRUE(t.wait_exit(10000)) << t.dump();
+    EXPECT_NE(t.exit_status(), 0);
+    std::ifstream in(errors);
+    std::stringstream said;
+    said << in.rdbuf();
+    const std::string all = said.str() + t.bytes();
+    EXPECT_NE(all.find("crash_at_once: reading address 0"), std::string::npos) << all;
+    EXPECT_NE(all.find("Unhandled page fault"), std::string::npos) << all;
+    EXPECT_NE(all.find("err:seh"), std::string::npos) << all;
+    for (const char* debugger : {"Backtrace:", "Register dump:", "winedbg --auto"})
+        EXPECT_EQ(all.find(debugger), std::string::npos) << debugger << " in\n" << all;
+    std::remove(errors.c_str());
+    rmdir(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, WindowsConsole, testing::Values(
