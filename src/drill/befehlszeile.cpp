@@ -27,6 +27,7 @@ const Option optionen[] = {
     {"all", 0, false},
     {"mistakes", 0, false},
     {"forget", 0, true},
+    {"import", 0, true},
     {"help", 0, false},
     {"version", 0, false},
 };
@@ -45,10 +46,12 @@ void fehler(Aufruf& aufruf, const std::string& text)
 // options at once are an error.
 void aktion(Aufruf& aufruf, Aufruf::Was was, const char* option)
 {
-    if (aufruf.was == Aufruf::BERICHT || aufruf.was == Aufruf::VERGESSEN) {
+    if (aufruf.was == Aufruf::BERICHT || aufruf.was == Aufruf::VERGESSEN || aufruf.was == Aufruf::UEBERNEHMEN) {
         if (aufruf.was != was)
             fehler(aufruf, std::string(option) + " geht nicht zusammen mit "
-                               + (aufruf.was == Aufruf::BERICHT ? "--report" : "--forget"));
+                               + (aufruf.was == Aufruf::BERICHT     ? "--report"
+                                  : aufruf.was == Aufruf::VERGESSEN ? "--forget"
+                                                                    : "--import"));
         return;
     }
     if (aufruf.was == Aufruf::DRILL)
@@ -75,6 +78,9 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         } else {
             aufruf.name = kind;
         }
+    } else if (name == "import") {
+        aufruf.dateien.push_back(wert);
+        aktion(aufruf, Aufruf::UEBERNEHMEN, "--import");
     } else if (name == "no-record") {
         aufruf.aufzeichnen = false;
     } else if (name == "report") {
@@ -117,11 +123,26 @@ const Option* lang_suchen(std::string_view name, std::string& warum)
 Aufruf befehlszeile(int argc, const char* const* argv)
 {
     Aufruf aufruf;
+    // With --import, the arguments that are no options are its further
+    // files.
+    bool mit_dateien = false;
+    for (int n = 1; n < argc && std::string_view(argv[n]) != "--"; ++n) {
+        std::string_view arg = argv[n];
+        std::string warum;
+        if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+            std::string_view name = arg.substr(2);
+            const Option* o = lang_suchen(name.substr(0, name.find('=')), warum);
+            mit_dateien = mit_dateien || (o && std::string_view(o->lang) == "import");
+        }
+    }
     bool optionen_zu_ende = false;
     for (int n = 1; n < argc; ++n) {
         std::string_view arg = argv[n];
         if (optionen_zu_ende || arg.size() < 2 || arg[0] != '-') {
-            fehler(aufruf, "unerwartetes Argument " + plan_zitiert(arg) + "; die Aufgaben stehen nach --tasks");
+            if (mit_dateien)
+                aufruf.dateien.push_back(std::string(arg));
+            else
+                fehler(aufruf, "unerwartetes Argument " + plan_zitiert(arg) + "; die Aufgaben stehen nach --tasks");
         } else if (arg == "--") {
             optionen_zu_ende = true;
         } else if (arg.substr(0, 2) == "--") {
@@ -190,6 +211,9 @@ std::string hilfe_text()
            "      --report         print the child's record and exit;\n"
            "                       with --all, a line for every child\n"
            "      --forget=NAME    remove every row of the child NAME and exit\n"
+           "      --import FILE... add the rows of other devices' records FILE...\n"
+           "                       (each heft.csv) to this one's and exit; a row\n"
+           "                       that is there already is not added again\n"
            "      --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "\n"
@@ -220,8 +244,9 @@ std::string hilfe_text()
            "  kopfrechnen --tasks m11-20           the large times table\n"
            "  kopfrechnen --tasks a100,s100        up to 100 (year 2)\n"
            "\n"
-           "Exit status: 0; 1 when the record cannot be read or changed for --report\n"
-           "or --forget; 2 for a wrong option, name or task set.\n";
+           "Exit status: 0; 1 when the record cannot be read or changed for --report,\n"
+           "--forget or --import, or a file to import is no record; 2 for a wrong\n"
+           "option, name or task set.\n";
 }
 
 std::string version_text()

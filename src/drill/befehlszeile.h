@@ -7,6 +7,7 @@
 #include "plan.h"
 
 #include <string>
+#include <vector>
 
 struct Aufruf {
     enum Was {
@@ -16,6 +17,7 @@ struct Aufruf {
         FEHLER,  // a wrong option or set: print `fehler` on stderr, status 2
         BERICHT, // --report: print the child's record (with `alle`, every child's)
         VERGESSEN, // --forget NAME: remove every row of the child `name`
+        UEBERNEHMEN, // --import FILE...: add the rows of other devices' records
     };
     Was was = DRILL;
     // The set of --tasks, when one was given.
@@ -30,6 +32,8 @@ struct Aufruf {
     bool aufzeichnen = true;
     // --report --all: the overview of every child.
     bool alle = false;
+    // The files of --import: the option's value and the arguments after it.
+    std::vector<std::string> dateien;
     // --mistakes: the first series is made of the child's open mistakes.
     bool fehler_ueben = false;
     // What is wrong, as one German line with the program's name in front.

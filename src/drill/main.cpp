@@ -40,20 +40,21 @@ bool ist_menuetaste(char taste)
 
 // With a set, the menu names it in words from row 9 on, in lines of the
 // screen's 60 columns; `hinweis`, when given, stands below.
-void plan_zeigen(const char* hinweis)
+void plan_zeigen(const std::string& hinweis)
 {
     const Plan* plan = vorgegebener_plan();
-    if (!plan && !hinweis)
+    if (!plan && hinweis.empty())
         return;
     short zeile = 9;
+    std::vector<std::string> zeilen;
     if (plan)
-        for (const std::string& line : text_lines(plan_teile(*plan), 60)) {
-            con_goto(zeile++, 1);
-            std::cout << con_text(line);
-        }
-    if (hinweis) {
-        con_goto(zeile, 1);
-        std::cout << hinweis;
+        zeilen = text_lines(plan_teile(*plan), 60);
+    if (!hinweis.empty())
+        for (const std::string& line : text_lines({hinweis}, 60))
+            zeilen.push_back(line);
+    for (const std::string& line : zeilen) {
+        con_goto(zeile++, 1);
+        std::cout << con_text(line);
     }
     con_goto(7, 49);
 }
@@ -61,7 +62,7 @@ void plan_zeigen(const char* hinweis)
 // Writes the menu, its title wherever the cursor stands, and reads keys into
 // T until one is a menu key. Every key is echoed at (7, 49), a key that
 // shows no character as a blank. At the end of input T becomes 'e'.
-void menue(const char* hinweis)
+void menue(const std::string& hinweis)
 {
     std::cout << "Waehle eine Rechenart:";
     for (const Option& o : optionen) {
@@ -115,6 +116,12 @@ int ohne_drill(const Aufruf& aufruf, const std::string& name)
             return 1;
         }
         break;
+    case Aufruf::UEBERNEHMEN:
+        if (!heft_uebernehmen(aufruf.dateien, text, fehler)) {
+            std::cerr << con_text(fehler, 2) << std::endl;
+            return 1;
+        }
+        break;
     case Aufruf::VERGESSEN:
         if (!heft_vergessen(aufruf.vergessen, text, fehler)) {
             std::cerr << con_text(fehler, 2) << std::endl;
@@ -164,7 +171,7 @@ int main(int argc, char** argv)
     // With --mistakes the first series is the open mistakes, or the first
     // menu says that there are none.
     bool fehlerserie = false;
-    const char* hinweis = nullptr;
+    std::string hinweis;
     if (aufruf.fehler_ueben) {
         std::vector<PlanAufgabe> fehler = offene_fehler(name);
         fehlerserie = !fehler.empty();
@@ -184,7 +191,7 @@ int main(int argc, char** argv)
             fehlerserie = false;
         } else {
             menue(hinweis);
-            hinweis = nullptr;
+            hinweis.clear();
         }
         if (T != 'e') {
             con_cls();
@@ -226,6 +233,8 @@ int main(int argc, char** argv)
             }
             if (T != 'e')
                 Bewertung(r);
+            // A row that could not be kept is named by the next menu.
+            hinweis = heft_hinweis();
         }
         con_cls();
     } while (T != 'e');

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <tuple>
@@ -53,10 +54,18 @@ int prozent(int richtig, int von)
     return von == 0 ? 0 : (200 * richtig + von) / (2 * von);
 }
 
-// "2026-12-16 ..." as the German date "16.12.2026".
-std::string datum(std::string_view zeit)
+// The day YYYYMMDD as the German date "16.12.2026".
+std::string datum(int tag)
 {
-    return std::string(zeit.substr(8, 2)) + "." + std::string(zeit.substr(5, 2)) + "." + std::string(zeit.substr(0, 4));
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", tag % 100, tag / 100 % 100, tag / 10000 % 10000);
+    return text;
+}
+
+// The day of a time YYYYMMDDHHMMSS.
+int tag_von(std::int64_t zeitpunkt)
+{
+    return static_cast<int>(zeitpunkt / 1000000);
 }
 
 // `text` in the colour `farbe` where colours are wanted.
@@ -80,10 +89,11 @@ std::string balken(int richtig, int von, int breit)
     return bar;
 }
 
-// The right answer of the task, as the row has it.
-std::string loesung(const HeftZeile& z)
+// The task with its right result: "7 x 8 = 56".
+std::string loesung(const std::tuple<char, int, int>& aufgabe, int ergebnis)
 {
-    return heft_aufgabe(z) + " = " + std::to_string(z.ergebnis);
+    return std::to_string(std::get<1>(aufgabe)) + " " + std::get<0>(aufgabe) + " " + std::to_string(std::get<2>(aufgabe))
+           + " = " + std::to_string(ergebnis);
 }
 
 } // namespace
@@ -91,37 +101,27 @@ std::string loesung(const HeftZeile& z)
 std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view name, std::string_view ort,
                          bool farben)
 {
-    std::vector<const HeftZeile*> eigene;
-    for (const HeftZeile& z : zeilen)
-        if (z.name == name)
-            eigene.push_back(&z);
+    return heft_bericht(heft_stand(zeilen, name), name, ort, farben);
+}
+
+std::string heft_bericht(const HeftStand& stand, std::string_view name, std::string_view ort, bool farben)
+{
     std::string text = bunt(farben, FETT, "Heft von " + std::string(name)) + "\n";
-    if (eigene.empty())
+    auto gefunden = stand.kinder.find(std::string(name));
+    if (gefunden == stand.kinder.end())
         return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
+    const HeftStand::Kind& kind = gefunden->second;
 
     // The summary.
-    std::set<std::string> serien;
-    int richtig = 0;
-    std::string erster = eigene.front()->zeit, letzter = erster;
-    for (const HeftZeile* z : eigene) {
-        serien.insert(z->serie);
-        richtig += z->richtig;
-        erster = std::min(erster, z->zeit);
-        letzter = std::max(letzter, z->zeit);
-    }
-    int alle = static_cast<int>(eigene.size());
-    text += std::to_string(serien.size()) + (serien.size() == 1 ? " Serie, " : " Serien, ") + std::to_string(alle)
+    std::size_t serien = kind.serien.size();
+    int alle = kind.alle, richtig = kind.richtig;
+    text += std::to_string(serien) + (serien == 1 ? " Serie, " : " Serien, ") + std::to_string(alle)
             + (alle == 1 ? " Aufgabe, " : " Aufgaben, ") + std::to_string(richtig) + " richtig ("
             + std::to_string(prozent(richtig, alle)) + " %)\n";
-    text += "ge\u00fcbt vom " + datum(erster) + " bis zum " + datum(letzter) + "\n";
+    text += "ge\u00fcbt vom " + datum(tag_von(kind.erster)) + " bis zum " + datum(tag_von(kind.letzter)) + "\n";
 
     // One bar per practice day, the last 14.
-    std::map<std::string, std::pair<int, int>> tage;
-    for (const HeftZeile* z : eigene) {
-        auto& tag = tage[z->zeit.substr(0, 10)];
-        tag.first += z->richtig;
-        tag.second += 1;
-    }
+    const auto& tage = kind.tage;
     text += "\n" + bunt(farben, FETT, "Fortschritt: richtig je \u00dcbungstag") + "\n";
     auto ab = tage.size() > 14 ? std::next(tage.begin(), static_cast<long>(tage.size() - 14)) : tage.begin();
     for (auto tag = ab; tag != tage.end(); ++tag) {
@@ -136,20 +136,21 @@ std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view 
     // from its multiplications and divisions.
     int falsch[11][11] = {};
     bool geuebt[11][11] = {};
-    for (const HeftZeile* z : eigene) {
+    for (const auto& [aufgabe, stand_der_aufgabe] : kind.aufgaben) {
+        auto [zeichen, erste, zweite] = aufgabe;
         int a = 0, b = 0;
-        if (z->zeichen == 'x') {
-            a = z->erste;
-            b = z->zweite;
-        } else if (z->zeichen == ':' && z->zweite != 0 && z->erste % z->zweite == 0) {
-            a = z->erste / z->zweite;
-            b = z->zweite;
+        if (zeichen == 'x') {
+            a = erste;
+            b = zweite;
+        } else if (zeichen == ':' && zweite != 0 && erste % zweite == 0) {
+            a = erste / zweite;
+            b = zweite;
         }
         if (a < 1 || a > 10 || b < 1 || b > 10)
             continue;
         for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
             geuebt[x][y] = true;
-            falsch[x][y] += !z->richtig;
+            falsch[x][y] += stand_der_aufgabe.falsch;
         }
     }
     text += "\n" + bunt(farben, FETT, "Einmaleins") + "\n\u00b7 nie ge\u00fcbt, \u2713 immer richtig, eine Zahl: so oft falsch\n";
@@ -170,55 +171,41 @@ std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view 
         text += "\n";
     }
 
-    // The ten tasks most often wrong, the latest first among equals.
-    std::map<std::tuple<char, int, int>, std::tuple<int, std::size_t, const HeftZeile*>> fehler;
-    for (std::size_t n = 0; n < eigene.size(); ++n) {
-        const HeftZeile* z = eigene[n];
-        if (z->richtig)
-            continue;
-        auto& f = fehler[{z->zeichen, z->erste, z->zweite}];
-        f = {std::get<0>(f) + 1, n, z};
-    }
-    std::vector<std::tuple<int, std::size_t, const HeftZeile*>> liste;
-    for (const auto& [aufgabe, f] : fehler)
-        liste.push_back(f);
+    // The ten tasks most often wrong, the latest wrong first among equals.
+    std::vector<std::pair<const std::tuple<char, int, int>*, const HeftStand::Aufgabe*>> liste;
+    for (const auto& [aufgabe, a] : kind.aufgaben)
+        if (a.falsch > 0)
+            liste.push_back({&aufgabe, &a});
     std::sort(liste.begin(), liste.end(), [](const auto& x, const auto& y) {
-        return std::get<0>(x) != std::get<0>(y) ? std::get<0>(x) > std::get<0>(y) : std::get<1>(x) > std::get<1>(y);
+        const HeftStand::Aufgabe &a = *x.second, &b = *y.second;
+        return std::tie(a.falsch, a.falsch_zuletzt, a.falsch_stelle) > std::tie(b.falsch, b.falsch_zuletzt, b.falsch_stelle);
     });
     text += "\n" + bunt(farben, FETT, "Am h\u00e4ufigsten falsch") + "\n";
     if (liste.empty())
         text += "  noch nichts\n";
     for (std::size_t n = 0; n < liste.size() && n < 10; ++n) {
-        int mal = std::get<0>(liste[n]);
-        text += "  " + auf(loesung(*std::get<2>(liste[n])), 20) + bunt(farben, ROT, std::to_string(mal) + "-mal falsch")
-                + "\n";
+        const HeftStand::Aufgabe& a = *liste[n].second;
+        text += "  " + auf(loesung(*liste[n].first, a.ergebnis), 20)
+                + bunt(farben, ROT, std::to_string(a.falsch) + "-mal falsch") + "\n";
     }
     return text + "\nDatei: " + std::string(ort) + "\n";
 }
 
 std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_view ort)
 {
-    struct Kind {
-        std::set<std::string> serien;
-        int richtig = 0, alle = 0;
-        std::string zuletzt;
-    };
-    std::map<std::string, Kind> kinder;
-    for (const HeftZeile& z : zeilen) {
-        Kind& k = kinder[z.name];
-        k.serien.insert(z.serie);
-        k.richtig += z.richtig;
-        k.alle += 1;
-        k.zuletzt = std::max(k.zuletzt, z.zeit);
-    }
+    return heft_uebersicht(heft_stand(zeilen), ort);
+}
+
+std::string heft_uebersicht(const HeftStand& stand, std::string_view ort)
+{
     std::string text = "Kinder im Heft\n";
-    if (kinder.empty())
+    if (stand.kinder.empty())
         return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
     text += auf("Name", 20) + " Serien richtig  zuletzt      Fehler\n";
-    for (const auto& [name, k] : kinder) {
-        std::size_t offen = heft_offene_fehler(zeilen, name, zeilen.size()).size();
+    for (const auto& [name, k] : stand.kinder) {
+        std::size_t offen = heft_offene_fehler(k, k.aufgaben.size()).size();
         text += auf(gekuerzt(name, 20), 20) + auf(std::to_string(k.serien.size()), 7, true)
-                + auf(std::to_string(prozent(k.richtig, k.alle)) + " %", 8, true) + "  " + datum(k.zuletzt)
+                + auf(std::to_string(prozent(k.richtig, k.alle)) + " %", 8, true) + "  " + datum(tag_von(k.letzter))
                 + auf(std::to_string(offen), 8, true) + "\n";
     }
     return text + "\nFehler: die offenen, falsch und seither nicht richtig\nDatei: " + std::string(ort) + "\n";

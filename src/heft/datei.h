@@ -3,6 +3,8 @@
 // datei_web.cpp). What the rows say is heft.h's.
 #pragma once
 
+#include "heft.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,19 +16,26 @@ std::string heft_datei_ort();
 // The user's login name, or "" where the platform has none.
 std::string heft_datei_login();
 
-// Reads the whole record into `inhalt`, "" where there is none yet. False
-// with the reason in `fehler` when it cannot be read.
-bool heft_datei_lesen(std::string& inhalt, std::string& fehler);
+// Reads the file at `pfad` (the record is heft_datei_ort()) in pieces, in
+// order, into `stueck`, never holding it whole. Only a regular file is
+// read, and never waited on: a folder, a FIFO or a device is refused with
+// its reason. Where there is no file, `da` is false and nothing is read.
+// False with the reason in `fehler` when it cannot be read.
+bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
+                      std::string& fehler);
 
 // Appends one whole row in one write. Makes the record, starting with
 // HEFT_KOPF, where there is none, puts a line end first where the last
 // row was cut short, and never writes to a file that is not the program's
 // own. The row is on the disk when this returns true; otherwise `fehler`
-// says why it is not.
+// says why it is not, and the file is as it was (a write that came back
+// short is undone).
 bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler);
 
-// Replaces the record with what `neu` makes of its content, read while no
-// other drill can append: a new file put in place with one rename, so that
-// a crash leaves the old record or the new one. False with the reason in
-// `fehler`; nothing is changed then.
-bool heft_datei_ersetzen(const std::function<std::string(std::string_view)>& neu, std::string& fehler);
+// Replaces the record with what `neu` makes of it, read piece by piece
+// while no other drill can append: a new file put in place with one
+// rename, where the record is (through a symbolic link), with the record's
+// permissions, so that a crash leaves the old record or the new one. Where
+// there is no record, one is made first if `neu` wants one; else nothing
+// is done. False with the reason in `fehler`; nothing is changed then.
+bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler);

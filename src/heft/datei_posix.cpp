@@ -2,18 +2,24 @@
 // folder ($XDG_DATA_HOME/kopfrechnen/, else ~/.local/share/kopfrechnen/),
 // or the file that KOPFRECHNEN_HEFT names.
 //
-// A row is appended in one write() to the file opened for appending, so
-// that two drills at once interleave whole rows, and fsync()ed before the
-// next task. A new file is made whole (byte-order mark and header) under
-// another name and linked into place, so that no drill ever sees it half
-// made. Removing a child's rows holds an exclusive flock() on the file
-// while it reads it and renames a new file over it; an appending drill
-// holds a shared one and, once it has it, makes sure it still has the file
-// that the path names.
+// A row is appended in one write() to the file opened for appending, while
+// the drill holds an exclusive flock() on it, and fsync()ed before the next
+// task: so the check that the last row ended and the row itself are one
+// step that no other drill's append can come between, and a write that
+// comes back short (a full disk) is cut off again before anyone sees it. A
+// new file is made whole (byte-order mark and header) under another name
+// and linked into place, so that no drill ever sees it half made; it gets
+// the user's umask, as other programs' files do. Rewriting the record
+// holds the same lock while it reads the file and renames a new one, with
+// the old one's permissions, over it where it really is (a symbolic link
+// stays a link); a drill that got the lock makes sure it still has the
+// file that the path names. Only a regular file is a record: a FIFO, a
+// device or a folder is opened without waiting and refused.
 #include "datei.h"
 #include "heft.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,14 +30,41 @@
 
 namespace {
 
-// The reason for errno in words.
-std::string grund()
+// The reason for errno in German where the drill tells it apart, else in
+// the system's words.
+std::string grund(int code)
 {
-    return std::strerror(errno);
+    switch (code) {
+    case ENOSPC:
+        return heft_grund(HeftGrund::PLATZ);
+#ifdef EDQUOT
+    case EDQUOT:
+        return heft_grund(HeftGrund::KONTINGENT);
+#endif
+    case EACCES:
+    case EPERM:
+        return heft_grund(HeftGrund::RECHTE);
+    case EROFS:
+        return heft_grund(HeftGrund::SCHREIBSCHUTZ);
+    case EIO:
+        return heft_grund(HeftGrund::EA);
+    case ENOENT:
+    case ENOTDIR:
+        return heft_grund(HeftGrund::FEHLT);
+    case EISDIR:
+        return heft_grund(HeftGrund::ORDNER);
+    default:
+        return std::strerror(code);
+    }
 }
 
-// Makes the folders of `pfad` up to its last '/', as mkdir -p does;
-// false (errno set) where one cannot be made.
+std::string grund()
+{
+    return grund(errno);
+}
+
+// Makes the folders of `pfad` up to its last '/', as mkdir -p does, for
+// the user alone; false (errno set) where one cannot be made.
 bool ordner_machen(const std::string& pfad)
 {
     for (std::size_t at = pfad.find('/', 1); at != std::string::npos; at = pfad.find('/', at + 1))
@@ -58,11 +91,10 @@ bool alles_schreiben(int fd, std::string_view daten)
     return true;
 }
 
-// Reads the whole of `fd` from its start.
-bool alles_lesen(int fd, std::string& inhalt)
+// Reads `fd` from its start in pieces into `stueck`.
+bool stueckweise_lesen(int fd, const std::function<void(std::string_view)>& stueck)
 {
-    inhalt.clear();
-    char puffer[65536];
+    static char puffer[1 << 16];
     for (off_t at = 0;;) {
         ssize_t n = pread(fd, puffer, sizeof puffer, at);
         if (n < 0 && errno == EINTR)
@@ -71,7 +103,7 @@ bool alles_lesen(int fd, std::string& inhalt)
             return false;
         if (n == 0)
             return true;
-        inhalt.append(puffer, static_cast<std::size_t>(n));
+        stueck(std::string_view(puffer, static_cast<std::size_t>(n)));
         at += n;
     }
 }
@@ -85,23 +117,79 @@ bool sperren(int fd, int art)
     return true;
 }
 
-// A new file at `pfad` holding `inhalt`, made under another name in the
-// same folder and fsync()ed. Returns its name, or "" (errno set).
-std::string neue_datei(const std::string& pfad, std::string_view inhalt)
+// Why the file open at `fd` is no record: "" for a regular file.
+std::string keine_datei(int fd)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return grund();
+    if (S_ISREG(st.st_mode))
+        return "";
+    return heft_grund(S_ISDIR(st.st_mode) ? HeftGrund::ORDNER : HeftGrund::KEINE_DATEI);
+}
+
+// Opens `pfad` with `art` (O_RDONLY, O_RDWR, ...) without waiting on a FIFO
+// or a device, and only if it is a regular file; -1 with `fehler` set
+// otherwise (errno ENOENT where there is none).
+int datei_oeffnen(const std::string& pfad, int art, std::string& fehler)
+{
+    int fd = open(pfad.c_str(), art | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int code = errno;
+        struct stat st;
+        if (code == ENOENT && lstat(pfad.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            fehler = heft_grund(HeftGrund::VERWEIS);
+            code = ELOOP; // not "none there": nothing may be made in its place
+        } else if (code == ENXIO || code == EWOULDBLOCK) {
+            fehler = heft_grund(HeftGrund::KEINE_DATEI); // a FIFO without a reader
+        } else {
+            fehler = grund(code);
+        }
+        errno = code;
+        return -1;
+    }
+    std::string warum = keine_datei(fd);
+    if (!warum.empty()) {
+        fehler = warum;
+        close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The file's own path where `pfad` is a symbolic link (or goes through
+// one): the rename of a rewrite goes there, and the link stays a link.
+std::string wirklicher_pfad(const std::string& pfad)
+{
+    char* echt = realpath(pfad.c_str(), nullptr);
+    if (!echt)
+        return pfad;
+    std::string p = echt;
+    std::free(echt);
+    return p;
+}
+
+// Syncs the folder of `pfad`, so that a rename in it reaches the disk.
+void ordner_sichern(const std::string& pfad)
+{
+    std::string ordner = pfad.substr(0, pfad.rfind('/') + 1);
+    int dir = open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
+// A new file beside `pfad`, made under another name in the same folder:
+// its name, and its descriptor in `fd`; "" (errno set) where it cannot be
+// made. `modus` is its mode before the umask.
+std::string neue_datei_anfangen(const std::string& pfad, mode_t modus, int& fd)
 {
     std::string neu = pfad + ".neu-" + std::to_string(getpid());
-    int fd = open(neu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return "";
-    bool gut = alles_schreiben(fd, inhalt) && fsync(fd) == 0;
-    int fehler = errno;
-    close(fd);
-    if (!gut) {
-        unlink(neu.c_str());
-        errno = fehler;
-        return "";
-    }
-    return neu;
+    fd = open(neu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modus);
+    return fd < 0 ? "" : neu;
 }
 
 // Makes the record with its header where there is none. Another drill
@@ -113,18 +201,27 @@ bool anlegen(const std::string& pfad, std::string& fehler)
         fehler = grund();
         return false;
     }
-    std::string neu = neue_datei(pfad, HEFT_KOPF);
+    int fd;
+    std::string neu = neue_datei_anfangen(pfad, 0666, fd);
     if (neu.empty()) {
         fehler = grund();
         return false;
     }
-    bool gut = link(neu.c_str(), pfad.c_str()) == 0 || errno == EEXIST;
+    bool gut = alles_schreiben(fd, HEFT_KOPF) && fsync(fd) == 0;
+    int code = errno;
+    close(fd);
+    if (!gut) {
+        unlink(neu.c_str());
+        fehler = grund(code);
+        return false;
+    }
+    gut = link(neu.c_str(), pfad.c_str()) == 0 || errno == EEXIST;
     if (!gut && (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP)) {
         // A file system without hard links: made in place, header first.
-        int fd = open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        gut = fd >= 0 ? alles_schreiben(fd, HEFT_KOPF) : errno == EEXIST;
-        if (fd >= 0)
-            close(fd);
+        int in_place = open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        gut = in_place >= 0 ? alles_schreiben(in_place, HEFT_KOPF) : errno == EEXIST;
+        if (in_place >= 0)
+            close(in_place);
     }
     if (!gut)
         fehler = grund();
@@ -140,22 +237,21 @@ bool noch_dieselbe(int fd, const std::string& pfad)
            && offen.st_ino == jetzt.st_ino;
 }
 
-// Opens the record for appending with a shared lock; -1 with `fehler` set
-// when there is no record and it cannot be made.
-int oeffnen(const std::string& pfad, std::string& fehler)
+// Opens the record with `art` and an exclusive lock, making it first where
+// there is none and `machen` asks for it; -1 with `fehler` set otherwise,
+// and errno ENOENT where there is none.
+int gesperrt_oeffnen(const std::string& pfad, int art, bool machen, std::string& fehler)
 {
     for (int versuch = 0; versuch < 10; ++versuch) {
-        int fd = open(pfad.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) {
+        int fd = datei_oeffnen(pfad, art, fehler);
+        if (fd < 0 && errno == ENOENT && machen) {
             if (!anlegen(pfad, fehler))
                 return -1;
             continue;
         }
-        if (fd < 0) {
-            fehler = grund();
+        if (fd < 0)
             return -1;
-        }
-        if (!sperren(fd, LOCK_SH)) {
+        if (!sperren(fd, LOCK_EX)) {
             fehler = grund();
             close(fd);
             return -1;
@@ -166,6 +262,7 @@ int oeffnen(const std::string& pfad, std::string& fehler)
         close(fd);
     }
     fehler = "die Datei wird immer wieder ersetzt";
+    errno = EAGAIN;
     return -1;
 }
 
@@ -213,17 +310,15 @@ std::string heft_datei_login()
     return "";
 }
 
-bool heft_datei_lesen(std::string& inhalt, std::string& fehler)
+bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
+                      std::string& fehler)
 {
-    inhalt.clear();
-    int fd = open(heft_datei_ort().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true;
-        fehler = grund();
-        return false;
-    }
-    bool gut = alles_lesen(fd, inhalt);
+    da = false;
+    int fd = datei_oeffnen(pfad, O_RDONLY, fehler);
+    if (fd < 0)
+        return errno == ENOENT;
+    da = true;
+    bool gut = stueckweise_lesen(fd, stueck);
     if (!gut)
         fehler = grund();
     close(fd);
@@ -233,7 +328,7 @@ bool heft_datei_lesen(std::string& inhalt, std::string& fehler)
 bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
 {
     const std::string pfad = heft_datei_ort();
-    int fd = oeffnen(pfad, fehler);
+    int fd = gesperrt_oeffnen(pfad, O_RDWR | O_APPEND, true, fehler);
     if (fd < 0)
         return false;
     // The program's own file? Its first bytes say so.
@@ -242,7 +337,7 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     struct stat st;
     bool gut = n >= 0 && fstat(fd, &st) == 0;
     if (gut && !heft_eigene_datei(std::string_view(anfang, static_cast<std::size_t>(n)))) {
-        fehler = "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)";
+        fehler = heft_grund(HeftGrund::FREMD);
         close(fd);
         return false;
     }
@@ -253,59 +348,76 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     if (letztes != '\n')
         daten = "\r\n"; // the last row was cut short: this one on a line of its own
     daten += zeile;
-    gut = gut && alles_schreiben(fd, daten) && fsync(fd) == 0;
-    if (!gut)
+    if (!gut) {
         fehler = grund();
+        close(fd);
+        return false;
+    }
+    if (!alles_schreiben(fd, daten) || fsync(fd) != 0) {
+        fehler = grund();
+        // No part of a row stays behind: the file as it was.
+        if (ftruncate(fd, st.st_size) == 0)
+            fsync(fd);
+        gut = false;
+    }
     close(fd);
     return gut;
 }
 
-bool heft_datei_ersetzen(const std::function<std::string(std::string_view)>& neu, std::string& fehler)
+bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
-    const std::string pfad = heft_datei_ort();
-    for (int versuch = 0; versuch < 10; ++versuch) {
-        int fd = open(pfad.c_str(), O_RDWR | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT)
-            return true; // no record, nothing to remove
-        if (fd < 0 || !sperren(fd, LOCK_EX)) {
-            fehler = grund();
-            if (fd >= 0)
-                close(fd);
-            return false;
-        }
-        if (!noch_dieselbe(fd, pfad)) {
-            close(fd);
-            continue;
-        }
-        std::string inhalt;
-        if (!alles_lesen(fd, inhalt)) {
-            fehler = grund();
-            close(fd);
-            return false;
-        }
-        if (!inhalt.empty() && !heft_eigene_datei(inhalt)) {
-            fehler = "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)";
-            close(fd);
-            return false;
-        }
-        std::string datei = neue_datei(pfad, neu(inhalt));
-        bool gut = !datei.empty() && rename(datei.c_str(), pfad.c_str()) == 0;
-        if (!gut) {
-            fehler = grund();
-            if (!datei.empty())
-                unlink(datei.c_str());
-        } else {
-            // The rename itself reaches the disk with its folder.
-            std::string ordner = pfad.substr(0, pfad.rfind('/') + 1);
-            int dir = open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_CLOEXEC);
-            if (dir >= 0) {
-                fsync(dir);
-                close(dir);
-            }
-        }
-        close(fd);
-        return gut;
+    const std::string pfad = wirklicher_pfad(heft_datei_ort());
+    std::string warum;
+    int fd = gesperrt_oeffnen(pfad, O_RDWR, neu.anlegen(), warum);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true; // no record, nothing to do
+        fehler = warum;
+        return false;
     }
-    fehler = "die Datei wird immer wieder ersetzt";
-    return false;
+    struct stat alt;
+    int neu_fd = -1;
+    std::string datei;
+    if (fstat(fd, &alt) != 0 || (datei = neue_datei_anfangen(pfad, 0600, neu_fd)).empty()) {
+        fehler = grund();
+        close(fd);
+        return false;
+    }
+    // The old file, piece by piece, into the new one: what it makes is
+    // written whenever it has grown past a piece.
+    std::string daten;
+    int code = 0;
+    auto schreiben = [&] {
+        if (code == 0 && !alles_schreiben(neu_fd, daten))
+            code = errno;
+        daten.clear();
+    };
+    bool gut = stueckweise_lesen(fd, [&](std::string_view stueck) {
+        neu.stueck(stueck, daten);
+        if (daten.size() >= (1 << 16))
+            schreiben();
+    });
+    if (!gut)
+        code = errno;
+    else if (!neu.ende(daten, warum))
+        gut = false;
+    schreiben();
+    // The new file as the old one was: its permissions, and its owner and
+    // group where we may give them (as root).
+    if (gut && code == 0
+        && (fchmod(neu_fd, alt.st_mode & 07777) != 0 || (geteuid() == 0 && fchown(neu_fd, alt.st_uid, alt.st_gid) != 0)
+            || fsync(neu_fd) != 0))
+        code = errno;
+    close(neu_fd);
+    if (gut && code == 0 && rename(datei.c_str(), pfad.c_str()) != 0)
+        code = errno;
+    if (!gut || code != 0) {
+        fehler = !gut && code == 0 ? warum : grund(code);
+        unlink(datei.c_str());
+        close(fd);
+        return false;
+    }
+    ordner_sichern(pfad); // the rename itself reaches the disk with its folder
+    close(fd);
+    return true;
 }

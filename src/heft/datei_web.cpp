@@ -30,7 +30,6 @@ EM_JS(int, page_heft_schreiben, (const char* text, size_t len), {
     return Module.page.heftWrite(decoder.decode(HEAPU8.subarray(text, text + len))) ? 1 : 0;
 });
 
-const char FREMD[] = "der Speicher hat kein Heft von kopfrechnen (eine andere Kopfzeile)";
 const char VOLL[] = "der Speicher des Browsers nimmt nichts mehr an";
 
 // The whole record, "" where there is none.
@@ -57,9 +56,11 @@ std::string heft_datei_login()
     return "";
 }
 
-bool heft_datei_lesen(std::string& inhalt, std::string&)
+bool heft_datei_lesen(const std::string&, const std::function<void(std::string_view)>& stueck, bool& da, std::string&)
 {
-    inhalt = lesen();
+    std::string inhalt = lesen();
+    da = !inhalt.empty();
+    stueck(inhalt);
     return true;
 }
 
@@ -69,7 +70,7 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     if (inhalt.empty()) {
         inhalt = HEFT_KOPF;
     } else if (!heft_eigene_datei(inhalt)) {
-        fehler = FREMD;
+        fehler = heft_grund(HeftGrund::FREMD);
         return false;
     } else if (inhalt.back() != '\n') {
         inhalt += "\r\n"; // the last row was cut short: this one on a line of its own
@@ -82,16 +83,15 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     return true;
 }
 
-bool heft_datei_ersetzen(const std::function<std::string(std::string_view)>& neu, std::string& fehler)
+bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
     std::string inhalt = lesen();
-    if (inhalt.empty())
+    if (inhalt.empty() && !neu.anlegen())
         return true;
-    if (!heft_eigene_datei(inhalt)) {
-        fehler = FREMD;
+    std::string neuer;
+    neu.stueck(inhalt, neuer);
+    if (!neu.ende(neuer, fehler))
         return false;
-    }
-    std::string neuer = neu(inhalt);
     if (!page_heft_schreiben(neuer.data(), neuer.size())) {
         fehler = VOLL;
         return false;

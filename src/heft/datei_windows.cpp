@@ -29,6 +29,16 @@ std::string schmal(const std::wstring& w)
     return s;
 }
 
+std::wstring breit(const std::string& s)
+{
+    if (s.empty())
+        return L"";
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring w(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+    return w;
+}
+
 // An environment variable, "" where it is not set.
 std::wstring umgebung(const wchar_t* name)
 {
@@ -206,8 +216,6 @@ HANDLE oeffnen(const std::wstring& p, std::string& fehler)
     return INVALID_HANDLE_VALUE;
 }
 
-const char FREMD[] = "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)";
-
 } // namespace
 
 std::string heft_datei_ort()
@@ -220,10 +228,12 @@ std::string heft_datei_login()
     return schmal(umgebung(L"USERNAME"));
 }
 
-bool heft_datei_lesen(std::string& inhalt, std::string& fehler)
+bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
+                      std::string& fehler)
 {
-    inhalt.clear();
-    HANDLE h = CreateFileW(pfad().c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    da = false;
+    HANDLE h = CreateFileW(breit(pfad).c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
@@ -231,9 +241,26 @@ bool heft_datei_lesen(std::string& inhalt, std::string& fehler)
         fehler = grund(code);
         return false;
     }
-    bool gut = alles_lesen(h, inhalt);
-    if (!gut)
-        fehler = grund(GetLastError());
+    da = true;
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        fehler = heft_grund(HeftGrund::KEINE_DATEI);
+        CloseHandle(h);
+        return false;
+    }
+    static char puffer[65536];
+    bool gut = true;
+    for (unsigned long long at = 0;;) {
+        DWORD n;
+        if (!lesen_bei(h, at, puffer, sizeof puffer, n)) {
+            fehler = grund(GetLastError());
+            gut = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        stueck(std::string_view(puffer, n));
+        at += n;
+    }
     CloseHandle(h);
     return gut;
 }
@@ -250,7 +277,7 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     LARGE_INTEGER groesse{};
     bool gut = lesen_bei(h, 0, anfang, sizeof anfang, n) && GetFileSizeEx(h, &groesse);
     if (gut && !heft_eigene_datei(std::string_view(anfang, n))) {
-        fehler = FREMD;
+        fehler = heft_grund(HeftGrund::FREMD);
         CloseHandle(h);
         return false;
     }
@@ -269,17 +296,25 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     return gut;
 }
 
-bool heft_datei_ersetzen(const std::function<std::string(std::string_view)>& neu, std::string& fehler)
+bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
     const std::wstring p = pfad();
     Sperre sperre(p);
     HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
-            return true; // no record, nothing to remove
-        fehler = grund(code);
-        return false;
+        if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) && !neu.anlegen())
+            return true; // no record, nothing to do
+        if ((code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) || !anlegen(p, fehler)) {
+            if (fehler.empty())
+                fehler = grund(code);
+            return false;
+        }
+        h = CreateFileW(p.c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            fehler = grund(GetLastError());
+            return false;
+        }
     }
     std::string inhalt;
     bool gut = alles_lesen(h, inhalt);
@@ -289,11 +324,13 @@ bool heft_datei_ersetzen(const std::function<std::string(std::string_view)>& neu
         fehler = grund(code);
         return false;
     }
-    if (!inhalt.empty() && !heft_eigene_datei(inhalt)) {
-        fehler = FREMD;
+    std::string neuer, warum;
+    neu.stueck(inhalt, neuer);
+    if (!neu.ende(neuer, warum)) {
+        fehler = warum;
         return false;
     }
-    std::wstring datei = neue_datei(p, neu(inhalt));
+    std::wstring datei = neue_datei(p, neuer);
     gut = !datei.empty() && MoveFileExW(datei.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!gut) {
         fehler = grund(GetLastError());

@@ -101,8 +101,9 @@ bool aufgabe_lesen(std::string_view s, HeftZeile& z)
     return zahl(s.substr(0, a), false, z.erste) && zahl(s.substr(a + 3), false, z.zweite);
 }
 
-// Reads one line (without its line end) as a row.
-bool zeile_lesen(std::string_view zeile, HeftZeile& z)
+} // namespace
+
+bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
 {
     std::vector<std::string_view> f = felder(zeile);
     if (f.size() != 11)
@@ -125,6 +126,13 @@ bool zeile_lesen(std::string_view zeile, HeftZeile& z)
         return false;
     z.richtig = f[9] == "ja";
     return true;
+}
+
+namespace {
+
+bool zeile_lesen(std::string_view zeile, HeftZeile& z)
+{
+    return heft_zeile_lesen(zeile, z);
 }
 
 // Calls `jede` for every line of `inhalt` after the header: the line
@@ -223,18 +231,240 @@ std::vector<HeftZeile> heft_lesen(std::string_view inhalt)
 
 std::string heft_ohne(std::string_view inhalt, std::string_view name, int& entfernt)
 {
-    entfernt = 0;
-    std::string neu = HEFT_KOPF;
-    zeilen(inhalt, [&](std::string_view zeile, std::string_view mit_ende, bool ganz) {
-        HeftZeile z;
-        if (!ganz || !zeile_lesen(zeile, z))
-            return;
-        if (z.name == name)
-            ++entfernt;
-        else
-            neu += mit_ende;
-    });
+    HeftOhne ohne{std::string(name)};
+    std::string neu, warum;
+    ohne.stueck(inhalt, neu);
+    ohne.ende(neu, warum);
+    entfernt = ohne.entfernt();
     return neu;
+}
+
+void HeftLeser::stueck(std::string_view daten)
+{
+    gelesen_ += daten.size();
+    while (!daten.empty()) {
+        std::size_t ende = daten.find('\n');
+        if (ende == std::string_view::npos) {
+            rest_.append(daten);
+            return;
+        }
+        if (rest_.empty()) {
+            zeile(daten.substr(0, ende + 1), true);
+        } else {
+            rest_.append(daten.substr(0, ende + 1));
+            zeile(rest_, true);
+            rest_.clear();
+        }
+        daten.remove_prefix(ende + 1);
+    }
+}
+
+void HeftLeser::ende()
+{
+    if (!rest_.empty())
+        zeile(rest_, false);
+    rest_.clear();
+    if (kopf_ == 0 && gelesen_ > 0)
+        kopf_ = -1;
+}
+
+void HeftLeser::zeile(std::string_view mit_ende, bool ganz)
+{
+    if (kopf_ == 0) {
+        kopf_ = ganz && heft_eigene_datei(mit_ende) ? 1 : -1;
+        return;
+    }
+    if (kopf_ < 0)
+        return;
+    std::string_view z = mit_ende;
+    if (ganz)
+        z.remove_suffix(1);
+    if (ganz && !z.empty() && z.back() == '\r')
+        z.remove_suffix(1);
+    jede_(z, mit_ende, ganz);
+}
+
+std::int64_t heft_zeitpunkt(std::string_view zeit)
+{
+    std::int64_t t = 0;
+    for (char ch : zeit)
+        if (ch >= '0' && ch <= '9')
+            t = t * 10 + (ch - '0');
+    return t;
+}
+
+void HeftStand::dazu(const HeftZeile& z)
+{
+    std::uint64_t stelle = zeilen++;
+    if (!nur_.empty() && z.name != nur_)
+        return;
+    Kind& k = kinder[z.name];
+    std::int64_t zeit = heft_zeitpunkt(z.zeit);
+    k.serien.insert(heft_zeitpunkt(z.serie));
+    k.richtig += z.richtig;
+    if (k.alle++ == 0 || zeit < k.erster)
+        k.erster = zeit;
+    if (k.alle == 1 || zeit > k.letzter)
+        k.letzter = zeit;
+    auto& tag = k.tage[static_cast<int>(zeit / 1000000)];
+    tag.first += z.richtig;
+    tag.second += 1;
+    Aufgabe& a = k.aufgaben[{z.zeichen, z.erste, z.zweite}];
+    ++a.versuche;
+    // The later of two tries by time, and by place within a second.
+    if (a.versuche == 1 || zeit >= a.zuletzt) {
+        a.zuletzt = zeit;
+        a.stelle = stelle;
+        a.zuletzt_richtig = z.richtig;
+        a.ergebnis = z.ergebnis;
+    }
+    if (!z.richtig) {
+        if (a.falsch++ == 0 || zeit >= a.falsch_zuletzt) {
+            a.falsch_zuletzt = zeit;
+            a.falsch_stelle = stelle;
+        }
+    }
+}
+
+HeftStand heft_stand(const std::vector<HeftZeile>& zeilen, std::string_view nur)
+{
+    HeftStand stand{std::string(nur)};
+    for (const HeftZeile& z : zeilen)
+        stand.dazu(z);
+    return stand;
+}
+
+HeftOhne::HeftOhne(std::string name)
+    : name_(std::move(name)), leser_([this](std::string_view zeile, std::string_view mit_ende, bool ganz) {
+          if (!ganz)
+              return; // an answer cut short at the end: never finished
+          HeftZeile z;
+          if (heft_zeile_lesen(zeile, z) && z.name == name_)
+              ++entfernt_;
+          else
+              *neu_ += mit_ende;
+      })
+{
+}
+
+void HeftOhne::stueck(std::string_view alt, std::string& neu)
+{
+    if (leser_.leer() && !alt.empty())
+        neu += HEFT_KOPF;
+    neu_ = &neu;
+    leser_.stueck(alt);
+}
+
+bool HeftOhne::ende(std::string& neu, std::string& warum)
+{
+    if (leser_.leer())
+        neu += HEFT_KOPF;
+    neu_ = &neu;
+    leser_.ende();
+    if (!leser_.leer() && !leser_.eigene()) {
+        warum = heft_grund(HeftGrund::FREMD);
+        return false;
+    }
+    return true;
+}
+
+bool HeftDazu::datei(std::string_view inhalt, std::string& warum)
+{
+    Ergebnis e;
+    std::vector<std::pair<std::string, std::size_t>> zeilen;
+    HeftLeser leser([&](std::string_view zeile, std::string_view, bool ganz) {
+        HeftZeile z;
+        if (ganz && heft_zeile_lesen(zeile, z))
+            zeilen.push_back({heft_zeile(z), ergebnisse_.size()});
+        else if (!zeile.empty())
+            ++e.unlesbar;
+    });
+    leser.stueck(inhalt);
+    leser.ende();
+    if (leser.leer()) {
+        warum = heft_grund(HeftGrund::LEER);
+        return false;
+    }
+    if (!leser.eigene()) {
+        warum = heft_grund(HeftGrund::FREMD);
+        return false;
+    }
+    for (auto& zeile : zeilen) {
+        if (offen_.insert(zeile.first).second)
+            zeilen_.push_back(std::move(zeile));
+        else
+            ++e.schon_da; // twice among the files given
+    }
+    ergebnisse_.push_back(e);
+    return true;
+}
+
+void HeftDazu::alt_zeile(std::string_view zeile, std::string_view mit_ende, bool ganz)
+{
+    if (!ganz)
+        return; // an answer cut short at the end: never finished
+    *neu_ += mit_ende;
+    HeftZeile z;
+    if (!offen_.empty() && heft_zeile_lesen(zeile, z))
+        offen_.erase(heft_zeile(z));
+}
+
+void HeftDazu::stueck(std::string_view alt, std::string& neu)
+{
+    if (leser_.leer() && !alt.empty())
+        neu += HEFT_KOPF;
+    neu_ = &neu;
+    leser_.stueck(alt);
+}
+
+bool HeftDazu::ende(std::string& neu, std::string& warum)
+{
+    if (leser_.leer())
+        neu += HEFT_KOPF;
+    neu_ = &neu;
+    leser_.ende();
+    if (!leser_.leer() && !leser_.eigene()) {
+        warum = heft_grund(HeftGrund::FREMD);
+        return false;
+    }
+    for (const auto& [zeile, datei] : zeilen_) {
+        if (offen_.count(zeile)) {
+            neu += zeile;
+            ++ergebnisse_[datei].neu;
+        } else {
+            ++ergebnisse_[datei].schon_da;
+        }
+    }
+    return true;
+}
+
+std::string heft_grund(HeftGrund grund)
+{
+    switch (grund) {
+    case HeftGrund::PLATZ:
+        return "kein Platz mehr auf dem Datentr\u00e4ger";
+    case HeftGrund::KONTINGENT:
+        return "der Speicherplatz des Benutzers (Quota) ist aufgebraucht";
+    case HeftGrund::RECHTE:
+        return "keine Berechtigung";
+    case HeftGrund::SCHREIBSCHUTZ:
+        return "der Datentr\u00e4ger ist schreibgesch\u00fctzt";
+    case HeftGrund::EA:
+        return "Ein-/Ausgabefehler beim Zugriff auf den Datentr\u00e4ger";
+    case HeftGrund::FEHLT:
+        return "die Datei oder ein Ordner davor fehlt";
+    case HeftGrund::ORDNER:
+        return "das ist ein Ordner, keine Datei";
+    case HeftGrund::KEINE_DATEI:
+        return "das ist keine gew\u00f6hnliche Datei (eine FIFO, ein Ger\u00e4t oder ein Socket)";
+    case HeftGrund::VERWEIS:
+        return "der symbolische Verweis zeigt auf keine Datei";
+    case HeftGrund::FREMD:
+        return "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)";
+    case HeftGrund::LEER:
+        return "die Datei ist leer, kein Heft von kopfrechnen";
+    }
+    return "";
 }
 
 bool heft_name_pruefen(std::string& name, std::string& fehler)
@@ -286,23 +516,26 @@ std::string heft_name_aus_login(std::string_view login)
 std::vector<HeftAufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
                                             std::size_t hoechstens)
 {
-    // For each task: whether its last answer was wrong, and where.
-    std::map<std::tuple<char, int, int>, std::pair<bool, std::size_t>> zuletzt;
-    for (std::size_t n = 0; n < zeilen.size(); ++n) {
-        const HeftZeile& z = zeilen[n];
-        if (z.name == name)
-            zuletzt[{z.zeichen, z.erste, z.zweite}] = {!z.richtig, n};
-    }
-    std::vector<std::pair<std::size_t, HeftAufgabe>> offen;
-    for (const auto& [aufgabe, stand] : zuletzt)
-        if (stand.first)
-            offen.push_back({stand.second, {std::get<0>(aufgabe), std::get<1>(aufgabe), std::get<2>(aufgabe)}});
-    std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    HeftStand stand = heft_stand(zeilen, name);
+    auto kind = stand.kinder.find(std::string(name));
+    return kind == stand.kinder.end() ? std::vector<HeftAufgabe>{} : heft_offene_fehler(kind->second, hoechstens);
+}
+
+std::vector<HeftAufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens)
+{
+    // The tasks whose latest try was wrong, the latest first.
+    std::vector<std::tuple<std::int64_t, std::uint64_t, HeftAufgabe>> offen;
+    for (const auto& [aufgabe, a] : kind.aufgaben)
+        if (!a.zuletzt_richtig)
+            offen.push_back({a.zuletzt, a.stelle, {std::get<0>(aufgabe), std::get<1>(aufgabe), std::get<2>(aufgabe)}});
+    std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) {
+        return std::tie(std::get<0>(x), std::get<1>(x)) > std::tie(std::get<0>(y), std::get<1>(y));
+    });
     std::vector<HeftAufgabe> fehler;
-    for (const auto& [wo, aufgabe] : offen) {
+    for (const auto& o : offen) {
         if (fehler.size() >= hoechstens)
             break;
-        fehler.push_back(aufgabe);
+        fehler.push_back(std::get<2>(o));
     }
     return fehler;
 }

@@ -5,13 +5,21 @@
 //   Zeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden
 //   2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;a20o;a;3;12 + 5;17;17;ja;4
 //
-// Pure rules: rows written and read, names checked, the open mistakes, the
-// report and the overview, a child's rows removed. Files are touched
-// through datei.h; the drill calls sitzung.h.
+// Pure rules: rows written and read, a file read piece by piece, names
+// checked, what the report needs of each child (HeftStand), the open
+// mistakes, the report and the overview, a record made anew without a
+// child's rows or with other devices' rows. Files are touched through
+// datei.h; the drill calls sitzung.h.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 // What a new file starts with: the byte-order mark and the header row.
@@ -48,6 +56,77 @@ bool heft_eigene_datei(std::string_view inhalt);
 // short, a line that does not read) is left out; the others are read.
 std::vector<HeftZeile> heft_lesen(std::string_view inhalt);
 
+// Reads `zeile` (one line without its line end) as a row; false where it
+// is none.
+bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z);
+
+// A file read piece by piece, as it comes from the disk: checks that it
+// starts as the program's own (the byte-order mark and the header row) and
+// hands each later line to `jede`: the line without its line end, the line
+// with it, and whether it ended (a last line without one was cut short).
+// The lines of a file that is not the program's own are not handed on.
+class HeftLeser {
+public:
+    using Jede = std::function<void(std::string_view zeile, std::string_view mit_ende, bool ganz)>;
+    explicit HeftLeser(Jede jede) : jede_(std::move(jede)) {}
+    // The next bytes of the file.
+    void stueck(std::string_view daten);
+    // The file has ended.
+    void ende();
+    // Whether nothing at all was read.
+    bool leer() const { return gelesen_ == 0; }
+    // Whether the file starts with the program's header.
+    bool eigene() const { return kopf_ == 1; }
+
+private:
+    void zeile(std::string_view mit_ende, bool ganz);
+    Jede jede_;
+    std::string rest_;         // a line begun in an earlier piece
+    std::uint64_t gelesen_ = 0;
+    int kopf_ = 0;             // 0 not read yet, 1 the program's, -1 another
+};
+
+// A time "YYYY-MM-DD HH:MM:SS" as the number YYYYMMDDHHMMSS, which orders
+// as the time does.
+std::int64_t heft_zeitpunkt(std::string_view zeit);
+
+// What the report, the overview and the open mistakes need of the rows,
+// gathered row by row, so that a record of any size is read once and never
+// held whole: per child, and per task of a child. Rows count by their
+// times, not by their place in the file (rows taken from another device
+// may stand after later ones); among rows of the same second the later
+// in the file counts as later.
+struct HeftStand {
+    struct Aufgabe {
+        int versuche = 0, falsch = 0;
+        int ergebnis = 0;                 // the right result
+        std::int64_t zuletzt = 0;         // the latest try: its time and place
+        std::uint64_t stelle = 0;
+        bool zuletzt_richtig = false;
+        std::int64_t falsch_zuletzt = 0;  // the latest wrong try
+        std::uint64_t falsch_stelle = 0;
+    };
+    struct Kind {
+        std::set<std::int64_t> serien;
+        int richtig = 0, alle = 0;
+        std::int64_t erster = 0, letzter = 0;
+        std::map<int, std::pair<int, int>> tage; // YYYYMMDD: right, all
+        std::map<std::tuple<char, int, int>, Aufgabe> aufgaben;
+    };
+    std::map<std::string, Kind> kinder;
+    std::uint64_t zeilen = 0;
+
+    // Gathers the rows of `nur` alone, or with "" of every child.
+    explicit HeftStand(std::string nur) : nur_(std::move(nur)) {}
+    void dazu(const HeftZeile& z);
+
+private:
+    std::string nur_;
+};
+
+// The rows of `zeilen` gathered.
+HeftStand heft_stand(const std::vector<HeftZeile>& zeilen, std::string_view nur = "");
+
 // The file without the rows of `name`: the header and every other row as
 // it was. `entfernt` gets how many rows were left out.
 std::string heft_ohne(std::string_view inhalt, std::string_view name, int& entfernt);
@@ -76,6 +155,7 @@ struct HeftAufgabe {
 // since, the latest first, each once, at most `hoechstens`.
 std::vector<HeftAufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
                                             std::size_t hoechstens);
+std::vector<HeftAufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens);
 
 // The report of `name` in German, lines of at most 60 columns (UTF-8,
 // characters beyond ASCII counted once): a summary, one bar per practice
@@ -84,6 +164,88 @@ std::vector<HeftAufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen
 // right and wrong.
 std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view name, std::string_view ort,
                          bool farben);
+std::string heft_bericht(const HeftStand& stand, std::string_view name, std::string_view ort, bool farben);
 
 // One line per child: series, share right, last day, open mistakes.
 std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_view ort);
+std::string heft_uebersicht(const HeftStand& stand, std::string_view ort);
+
+// The new record made from the old one, given piece by piece: what a
+// rewrite of the file writes (datei.h), and why it cannot be made.
+class HeftNeu {
+public:
+    virtual ~HeftNeu() = default;
+    // Whether a record is to be made where there is none (else there is
+    // nothing to do).
+    virtual bool anlegen() const { return false; }
+    // The next bytes of the old file; what they make of the new one is
+    // appended to `neu`.
+    virtual void stueck(std::string_view alt, std::string& neu) = 0;
+    // The old file has ended: the rest of the new one is appended to
+    // `neu`. False, with the reason in `warum`, where the old file is not
+    // the program's own: nothing may change then.
+    virtual bool ende(std::string& neu, std::string& warum) = 0;
+};
+
+// The record without the rows of one child: every other line stays as it
+// was, in its place, the lines that are no row too (a note, a row with
+// more fields, a row cut short in the middle); only a last line cut short
+// at the file's end, an answer never finished, is left out.
+class HeftOhne : public HeftNeu {
+public:
+    explicit HeftOhne(std::string name);
+    void stueck(std::string_view alt, std::string& neu) override;
+    bool ende(std::string& neu, std::string& warum) override;
+    int entfernt() const { return entfernt_; }
+
+private:
+    std::string name_, *neu_ = nullptr;
+    int entfernt_ = 0;
+    HeftLeser leser_;
+};
+
+// The record with the rows of other devices' records added: a row equal in
+// every field to one there already is not added again. Each line of the
+// record stays as it was; the new rows follow at its end.
+class HeftDazu : public HeftNeu {
+public:
+    // What became of one file's rows.
+    struct Ergebnis {
+        int neu = 0, schon_da = 0, unlesbar = 0;
+    };
+    // Reads the next file to add, whole; false with the reason where it is
+    // not a record of the program.
+    bool datei(std::string_view inhalt, std::string& warum);
+    bool anlegen() const override { return true; }
+    void stueck(std::string_view alt, std::string& neu) override;
+    bool ende(std::string& neu, std::string& warum) override;
+    // For each file given, in order, once the rewrite is made.
+    const std::vector<Ergebnis>& ergebnisse() const { return ergebnisse_; }
+
+private:
+    std::vector<std::pair<std::string, std::size_t>> zeilen_; // the line, from which file
+    std::unordered_set<std::string> offen_;                     // lines not in the record (yet)
+    std::vector<Ergebnis> ergebnisse_;
+    HeftLeser leser_{[this](std::string_view zeile, std::string_view mit_ende, bool ganz) {
+        alt_zeile(zeile, mit_ende, ganz);
+    }};
+    std::string* neu_ = nullptr;
+    void alt_zeile(std::string_view zeile, std::string_view mit_ende, bool ganz);
+};
+
+// Why a file could not be read or written, in German: the kinds of fault
+// a platform tells apart.
+enum class HeftGrund {
+    PLATZ,         // the disk is full
+    KONTINGENT,    // the user's quota is used up
+    RECHTE,        // no permission
+    SCHREIBSCHUTZ, // a read-only file system
+    EA,            // an input/output error
+    FEHLT,         // a folder on the way is missing
+    ORDNER,        // the path names a folder
+    KEINE_DATEI,   // a FIFO, a device, a socket
+    VERWEIS,       // a symbolic link that points nowhere
+    FREMD,         // a file that is not the program's record
+    LEER,          // an empty file where a record is wanted
+};
+std::string heft_grund(HeftGrund grund);

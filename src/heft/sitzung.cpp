@@ -6,13 +6,15 @@
 #include "heft.h"
 
 #include <chrono>
+#include <string_view>
 #include <ctime>
 
 namespace {
 
 struct {
     bool schreiben = false;
-    std::string name, plan, serie, fehler;
+    bool hinweisen = false; // a row was not kept since the last menu
+    std::string name, plan, serie, fehler, letzter_fehler;
     char taste = 0;
     std::chrono::steady_clock::time_point gezeigt;
 } sitzung;
@@ -77,8 +79,48 @@ void heft_antwort(int nr, int erste, char zeichen, int zweite, int ergebnis, int
     z.sekunden = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sitzung.gezeigt).count());
     std::string warum;
-    if (!heft_datei_anhaengen(heft_zeile(z), warum) && sitzung.fehler.empty())
-        sitzung.fehler = warum;
+    if (!heft_datei_anhaengen(heft_zeile(z), warum)) {
+        if (sitzung.fehler.empty())
+            sitzung.fehler = warum;
+        sitzung.letzter_fehler = warum;
+        sitzung.hinweisen = true;
+    }
+}
+
+namespace {
+
+// Reads the record into `stand`. False with the reason for standard error
+// in `fehler` where it cannot be read or is not the program's own.
+bool stand_lesen(HeftStand& stand, std::string& fehler)
+{
+    HeftZeile z;
+    HeftLeser leser([&](std::string_view zeile, std::string_view, bool ganz) {
+        if (ganz && heft_zeile_lesen(zeile, z))
+            stand.dazu(z);
+    });
+    std::string warum;
+    bool da = false;
+    if (!heft_datei_lesen(heft_datei_ort(), [&](std::string_view stueck) { leser.stueck(stueck); }, da, warum)) {
+        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " kann nicht gelesen werden: " + warum;
+        return false;
+    }
+    leser.ende();
+    if (!leser.leer() && !leser.eigene()) {
+        fehler = "kopfrechnen: " + heft_datei_ort()
+                 + " ist nicht das Heft von kopfrechnen (die Datei hat eine andere Kopfzeile)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string heft_hinweis()
+{
+    if (!sitzung.hinweisen)
+        return "";
+    sitzung.hinweisen = false;
+    return "Heft nicht gespeichert: " + sitzung.letzter_fehler;
 }
 
 std::string heft_meldung()
@@ -90,40 +132,77 @@ std::string heft_meldung()
 
 std::vector<HeftAufgabe> heft_fehler(const std::string& name)
 {
-    std::string inhalt, warum;
-    if (!heft_datei_lesen(inhalt, warum) || !heft_eigene_datei(inhalt))
+    HeftStand stand{name};
+    std::string fehler;
+    if (!stand_lesen(stand, fehler))
         return {};
-    return heft_offene_fehler(heft_lesen(inhalt), name, 10);
+    auto kind = stand.kinder.find(name);
+    return kind == stand.kinder.end() ? std::vector<HeftAufgabe>{} : heft_offene_fehler(kind->second, 10);
 }
 
 bool heft_bericht_holen(const std::string& name, bool alle, bool farben, std::string& text, std::string& fehler)
 {
-    std::string inhalt, warum;
-    if (!heft_datei_lesen(inhalt, warum)) {
-        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " kann nicht gelesen werden: " + warum;
+    HeftStand stand{alle ? "" : name};
+    if (!stand_lesen(stand, fehler))
         return false;
-    }
-    if (!inhalt.empty() && !heft_eigene_datei(inhalt)) {
-        fehler = "kopfrechnen: " + heft_datei_ort()
-                 + " ist nicht das Heft von kopfrechnen (die Datei hat eine andere Kopfzeile)";
-        return false;
-    }
-    std::vector<HeftZeile> zeilen = heft_lesen(inhalt);
-    text = alle ? heft_uebersicht(zeilen, heft_datei_ort()) : heft_bericht(zeilen, name, heft_datei_ort(), farben);
+    text = alle ? heft_uebersicht(stand, heft_datei_ort()) : heft_bericht(stand, name, heft_datei_ort(), farben);
     return true;
 }
 
 bool heft_vergessen(const std::string& name, std::string& text, std::string& fehler)
 {
-    int entfernt = 0;
+    HeftOhne ohne(name);
     std::string warum;
-    bool gut = heft_datei_ersetzen([&](std::string_view inhalt) { return heft_ohne(inhalt, name, entfernt); }, warum);
-    if (!gut) {
+    if (!heft_datei_ersetzen(ohne, warum)) {
         fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
         return false;
     }
+    int entfernt = ohne.entfernt();
     text = entfernt == 0 ? "Im Heft steht nichts von " + name + ".\n"
                          : "Aus dem Heft entfernt: " + std::to_string(entfernt)
                                + (entfernt == 1 ? " Zeile von " : " Zeilen von ") + name + ".\n";
+    return true;
+}
+
+namespace {
+
+// "1 Zeile" or "n Zeilen".
+std::string zeilen(int n)
+{
+    return std::to_string(n) + (n == 1 ? " Zeile" : " Zeilen");
+}
+
+} // namespace
+
+bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& fehler)
+{
+    // Every file is read and checked before the record changes at all.
+    HeftDazu dazu;
+    for (const std::string& datei : dateien) {
+        std::string inhalt, warum;
+        bool da = false;
+        bool gut = heft_datei_lesen(datei, [&](std::string_view stueck) { inhalt.append(stueck); }, da, warum);
+        if (gut && !da)
+            warum = heft_grund(HeftGrund::FEHLT);
+        if (!gut || !da || !dazu.datei(inhalt, warum)) {
+            fehler = "kopfrechnen: " + datei + " wird nicht \u00fcbernommen: " + warum + "; das Heft bleibt, wie es war";
+            return false;
+        }
+    }
+    std::string warum;
+    if (!heft_datei_ersetzen(dazu, warum)) {
+        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
+        return false;
+    }
+    text.clear();
+    for (std::size_t n = 0; n < dateien.size(); ++n) {
+        const HeftDazu::Ergebnis& e = dazu.ergebnisse()[n];
+        text += dateien[n] + ": " + zeilen(e.neu) + " \u00fcbernommen, " + std::to_string(e.schon_da)
+                + (e.schon_da == 1 ? " war" : " waren") + " schon im Heft";
+        if (e.unlesbar > 0)
+            text += ", " + zeilen(e.unlesbar) + " nicht lesbar";
+        text += ".\n";
+    }
+    text += "Heft: " + heft_datei_ort() + "\n";
     return true;
 }

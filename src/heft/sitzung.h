@@ -31,6 +31,11 @@ void heft_antwort(int nr, int erste, char zeichen, int zweite, int ergebnis, int
 // error, or "" when all went well.
 std::string heft_meldung();
 
+// For the next menu: that a row could not be written since the last menu,
+// and why, in German ("Heft nicht gespeichert: kein Platz mehr auf dem
+// Datenträger"), or "" when every row was kept.
+std::string heft_hinweis();
+
 // The child's open mistakes from the record, the latest first, at most ten
 // (none where the record cannot be read).
 std::vector<HeftAufgabe> heft_fehler(const std::string& name);
@@ -43,3 +48,9 @@ bool heft_bericht_holen(const std::string& name, bool alle, bool farben, std::st
 // --forget: removes every row of `name`; `text` says how many, for
 // standard output, or `fehler` why nothing was removed.
 bool heft_vergessen(const std::string& name, std::string& text, std::string& fehler);
+
+// --import: adds the rows of the records `dateien` (other devices'
+// heft.csv) that are not in this one yet; `text` says, per file, how many
+// rows came and how many were there already, or `fehler` why nothing was
+// changed (a file that is no record, cannot be read or is not there).
+bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& fehler);

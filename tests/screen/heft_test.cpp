@@ -266,8 +266,8 @@ TEST(HeftFile, AFileItCannotWriteLeavesTheDrillAsItIsAndIsToldOnce)
         bool not_as_root; // so that the folder's permissions hold
     } cases[] = {
         {scratch.heft(), "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)", false},
-        {(locked / "heft.csv").string(), "Permission denied", true},
-        {(locked / "neu" / "heft.csv").string(), "Permission denied", true},
+        {(locked / "heft.csv").string(), "keine Berechtigung", true},
+        {(locked / "neu" / "heft.csv").string(), "keine Berechtigung", true},
     };
     write_file(scratch.heft(), foreign);
     for (const Case& c : cases) {
