@@ -113,7 +113,7 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     const HeftStand::Kind& kind = gefunden->second;
 
     // The summary.
-    std::size_t serien = kind.serien.size();
+    std::size_t serien = kind.serien_zahl();
     int alle = kind.alle, richtig = kind.richtig;
     text += std::to_string(serien) + (serien == 1 ? " Serie, " : " Serien, ") + std::to_string(alle)
             + (alle == 1 ? " Aufgabe, " : " Aufgaben, ") + std::to_string(richtig) + " richtig ("
@@ -136,8 +136,8 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     // from its multiplications and divisions.
     int falsch[11][11] = {};
     bool geuebt[11][11] = {};
-    for (const auto& [aufgabe, stand_der_aufgabe] : kind.aufgaben) {
-        auto [zeichen, erste, zweite] = aufgabe;
+    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel schluessel, const HeftStand::Aufgabe& stand_der_aufgabe) {
+        auto [zeichen, erste, zweite] = HeftStand::aufgabe(schluessel);
         int a = 0, b = 0;
         if (zeichen == 'x') {
             a = erste;
@@ -147,12 +147,12 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
             b = zweite;
         }
         if (a < 1 || a > 10 || b < 1 || b > 10)
-            continue;
+            return;
         for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
             geuebt[x][y] = true;
             falsch[x][y] += stand_der_aufgabe.falsch;
         }
-    }
+    });
     text += "\n" + bunt(farben, FETT, "Einmaleins") + "\n\u00b7 nie ge\u00fcbt, \u2713 immer richtig, eine Zahl: so oft falsch\n";
     text += "   ";
     for (int b = 1; b <= 10; ++b)
@@ -172,10 +172,11 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     }
 
     // The ten tasks most often wrong, the latest wrong first among equals.
-    std::vector<std::pair<const std::tuple<char, int, int>*, const HeftStand::Aufgabe*>> liste;
-    for (const auto& [aufgabe, a] : kind.aufgaben)
+    std::vector<std::pair<HeftStand::Schluessel, const HeftStand::Aufgabe*>> liste;
+    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel schluessel, const HeftStand::Aufgabe& a) {
         if (a.falsch > 0)
-            liste.push_back({&aufgabe, &a});
+            liste.push_back({schluessel, &a});
+    });
     std::sort(liste.begin(), liste.end(), [](const auto& x, const auto& y) {
         const HeftStand::Aufgabe &a = *x.second, &b = *y.second;
         return std::tie(a.falsch, a.falsch_zuletzt, a.falsch_stelle) > std::tie(b.falsch, b.falsch_zuletzt, b.falsch_stelle);
@@ -185,7 +186,7 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
         text += "  noch nichts\n";
     for (std::size_t n = 0; n < liste.size() && n < 10; ++n) {
         const HeftStand::Aufgabe& a = *liste[n].second;
-        text += "  " + auf(loesung(*liste[n].first, a.ergebnis), 20)
+        text += "  " + auf(loesung(HeftStand::aufgabe(liste[n].first), a.ergebnis), 20)
                 + bunt(farben, ROT, std::to_string(a.falsch) + "-mal falsch") + "\n";
     }
     return text + "\nDatei: " + std::string(ort) + "\n";
@@ -203,8 +204,8 @@ std::string heft_uebersicht(const HeftStand& stand, std::string_view ort)
         return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
     text += auf("Name", 20) + " Serien richtig  zuletzt      Fehler\n";
     for (const auto& [name, k] : stand.kinder) {
-        std::size_t offen = heft_offene_fehler(k, k.aufgaben.size()).size();
-        text += auf(gekuerzt(name, 20), 20) + auf(std::to_string(k.serien.size()), 7, true)
+        std::size_t offen = heft_offene_fehler(k, k.aufgaben.size() + k.zuletzt.size()).size();
+        text += auf(gekuerzt(name, 20), 20) + auf(std::to_string(k.serien_zahl()), 7, true)
                 + auf(std::to_string(prozent(k.richtig, k.alle)) + " %", 8, true) + "  " + datum(tag_von(k.letzter))
                 + auf(std::to_string(offen), 8, true) + "\n";
     }

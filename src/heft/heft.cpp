@@ -20,21 +20,6 @@ std::string_view kopfzeile()
     return kopf.substr(3, kopf.size() - 5);
 }
 
-// The fields of a line, split at ';'.
-std::vector<std::string_view> felder(std::string_view zeile)
-{
-    std::vector<std::string_view> f;
-    for (std::size_t start = 0;;) {
-        std::size_t ende = zeile.find(';', start);
-        if (ende == std::string_view::npos) {
-            f.push_back(zeile.substr(start));
-            return f;
-        }
-        f.push_back(zeile.substr(start, ende - start));
-        start = ende + 1;
-    }
-}
-
 // A whole number of at most nine digits, with a '-' before it where
 // `negativ` allows; false for anything else.
 bool zahl(std::string_view s, bool negativ, long& wert)
@@ -101,19 +86,44 @@ bool aufgabe_lesen(std::string_view s, HeftZeile& z)
     return zahl(s.substr(0, a), false, z.erste) && zahl(s.substr(a + 3), false, z.zweite);
 }
 
+// Whether `name` is a name as heft_name_pruefen() lets it stand, with no
+// blank at its ends: at once for a name in ASCII, else by that check.
+bool ist_name(std::string_view name)
+{
+    bool ascii = !name.empty() && name.size() <= 40 && name.back() != ' ';
+    for (std::size_t i = 0; ascii && i < name.size(); ++i) {
+        char ch = name[i];
+        bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            ascii = false;
+        else if (!alnum && (i == 0 || (ch != ' ' && ch != '-' && ch != '.')))
+            return false;
+    }
+    if (ascii)
+        return true;
+    std::string geprueft(name), warum;
+    return heft_name_pruefen(geprueft, warum) && geprueft == name;
+}
+
 } // namespace
 
 bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
 {
-    std::vector<std::string_view> f = felder(zeile);
-    if (f.size() != 11)
+    // The eleven fields, found without making anything.
+    std::string_view f[11];
+    std::size_t n = 0;
+    for (std::size_t start = 0;; ++n) {
+        std::size_t ende = zeile.find(';', start);
+        if (n == 11)
+            return false;
+        f[n] = zeile.substr(start, ende == std::string_view::npos ? std::string_view::npos : ende - start);
+        if (ende == std::string_view::npos)
+            break;
+        start = ende + 1;
+    }
+    if (n != 10)
         return false;
-    z.zeit = std::string(f[0]);
-    z.name = std::string(f[1]);
-    z.serie = std::string(f[2]);
-    z.plan = std::string(f[3]);
-    std::string name = z.name, warum;
-    if (!ist_zeit(f[0]) || !ist_zeit(f[2]) || !heft_name_pruefen(name, warum) || name != z.name || !ist_plan(f[3]))
+    if (!ist_zeit(f[0]) || !ist_zeit(f[2]) || !ist_name(f[1]) || !ist_plan(f[3]))
         return false;
     if (f[4].size() != 1 || std::string_view("asmdgf").find(f[4][0]) == std::string_view::npos)
         return false;
@@ -125,6 +135,12 @@ bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
     if (f[9] != "ja" && f[9] != "nein")
         return false;
     z.richtig = f[9] == "ja";
+    // Assigned, not made anew: a row read into the same HeftZeile again
+    // and again reuses its strings.
+    z.zeit.assign(f[0]);
+    z.name.assign(f[1]);
+    z.serie.assign(f[2]);
+    z.plan.assign(f[3]);
     return true;
 }
 
@@ -293,34 +309,90 @@ std::int64_t heft_zeitpunkt(std::string_view zeit)
     return t;
 }
 
+HeftStand::Schluessel HeftStand::schluessel(char zeichen, int erste, int zweite)
+{
+    std::uint64_t art = std::string_view("+-x:").find(zeichen) & 3;
+    return art << 62 | static_cast<std::uint64_t>(static_cast<std::uint32_t>(erste) & 0x7fffffff) << 31
+           | (static_cast<std::uint32_t>(zweite) & 0x7fffffff);
+}
+
+std::tuple<char, int, int> HeftStand::aufgabe(Schluessel s)
+{
+    return {"+-x:"[s >> 62], static_cast<int>(s >> 31 & 0x7fffffff), static_cast<int>(s & 0x7fffffff)};
+}
+
+std::size_t HeftStand::Kind::serien_zahl() const
+{
+    std::vector<std::int64_t> alle = serien;
+    std::sort(alle.begin(), alle.end());
+    return static_cast<std::size_t>(std::unique(alle.begin(), alle.end()) - alle.begin());
+}
+
+std::uint32_t heft_sekunde(std::int64_t t)
+{
+    // Days since 1970 of the civil date (Howard Hinnant's days_from_civil).
+    std::int64_t jahr = t / 10000000000, monat = t / 100000000 % 100, tag = t / 1000000 % 100;
+    std::int64_t s = t / 10000 % 100 * 3600 + t / 100 % 100 * 60 + t % 100;
+    jahr -= monat <= 2;
+    std::int64_t era = (jahr >= 0 ? jahr : jahr - 399) / 400;
+    std::int64_t yoe = jahr - era * 400;
+    std::int64_t doy = (153 * (monat + (monat > 2 ? -3 : 9)) + 2) / 5 + tag - 1;
+    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    std::int64_t seit_2000 = (era * 146097 + doe - 719468 - 10957) * 86400 + s;
+    return seit_2000 < 0 ? 0 : seit_2000 > 0xffffffff ? 0xffffffffu : static_cast<std::uint32_t>(seit_2000);
+}
+
 void HeftStand::dazu(const HeftZeile& z)
 {
-    std::uint64_t stelle = zeilen++;
+    std::uint32_t stelle = static_cast<std::uint32_t>(zeilen++);
     if (!nur_.empty() && z.name != nur_)
         return;
-    Kind& k = kinder[z.name];
+    // The rows of one series follow each other: the child, the day and the
+    // series of the row before are most likely this one's.
+    if (!kind_ || z.name != kind_name_) {
+        kind_ = &kinder[z.name];
+        kind_name_ = z.name;
+        tag_ = nullptr;
+    }
+    Kind& k = *kind_;
     std::int64_t zeit = heft_zeitpunkt(z.zeit);
-    k.serien.insert(heft_zeitpunkt(z.serie));
+    std::int64_t serie = heft_zeitpunkt(z.serie);
+    if (k.serien.empty() || serie != k.serien.back())
+        k.serien.push_back(serie);
     k.richtig += z.richtig;
     if (k.alle++ == 0 || zeit < k.erster)
         k.erster = zeit;
     if (k.alle == 1 || zeit > k.letzter)
         k.letzter = zeit;
-    auto& tag = k.tage[static_cast<int>(zeit / 1000000)];
-    tag.first += z.richtig;
-    tag.second += 1;
-    Aufgabe& a = k.aufgaben[{z.zeichen, z.erste, z.zweite}];
+    int tag = static_cast<int>(zeit / 1000000);
+    if (!tag_ || tag != tag_nr_) {
+        tag_ = &k.tage[tag];
+        tag_nr_ = tag;
+    }
+    tag_->first += z.richtig;
+    tag_->second += 1;
+    std::uint32_t sekunde = heft_sekunde(zeit);
+    if (nur_.empty()) {
+        Zuletzt& l = k.zuletzt[schluessel(z.zeichen, z.erste, z.zweite)];
+        if (sekunde >= l.zuletzt) {
+            l.zuletzt = sekunde;
+            l.stelle = stelle;
+            l.richtig = z.richtig;
+        }
+        return;
+    }
+    Aufgabe& a = k.aufgaben[schluessel(z.zeichen, z.erste, z.zweite)];
     ++a.versuche;
     // The later of two tries by time, and by place within a second.
-    if (a.versuche == 1 || zeit >= a.zuletzt) {
-        a.zuletzt = zeit;
+    if (a.versuche == 1 || sekunde >= a.zuletzt) {
+        a.zuletzt = sekunde;
         a.stelle = stelle;
         a.zuletzt_richtig = z.richtig;
         a.ergebnis = z.ergebnis;
     }
     if (!z.richtig) {
-        if (a.falsch++ == 0 || zeit >= a.falsch_zuletzt) {
-            a.falsch_zuletzt = zeit;
+        if (a.falsch++ == 0 || sekunde >= a.falsch_zuletzt) {
+            a.falsch_zuletzt = sekunde;
             a.falsch_stelle = stelle;
         }
     }
@@ -524,10 +596,19 @@ std::vector<HeftAufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen
 std::vector<HeftAufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens)
 {
     // The tasks whose latest try was wrong, the latest first.
-    std::vector<std::tuple<std::int64_t, std::uint64_t, HeftAufgabe>> offen;
-    for (const auto& [aufgabe, a] : kind.aufgaben)
-        if (!a.zuletzt_richtig)
-            offen.push_back({a.zuletzt, a.stelle, {std::get<0>(aufgabe), std::get<1>(aufgabe), std::get<2>(aufgabe)}});
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, HeftAufgabe>> offen;
+    auto dazu = [&](HeftStand::Schluessel schluessel, std::uint32_t zuletzt, std::uint32_t stelle, bool richtig) {
+        if (richtig)
+            return;
+        auto [zeichen, erste, zweite] = HeftStand::aufgabe(schluessel);
+        offen.push_back({zuletzt, stelle, {zeichen, erste, zweite}});
+    };
+    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel s, const HeftStand::Aufgabe& a) {
+        dazu(s, a.zuletzt, a.stelle, a.zuletzt_richtig);
+    });
+    kind.zuletzt.fuer_jede([&](HeftStand::Schluessel s, const HeftStand::Zuletzt& l) {
+        dazu(s, l.zuletzt, l.stelle, l.richtig);
+    });
     std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) {
         return std::tie(std::get<0>(x), std::get<1>(x)) > std::tie(std::get<0>(y), std::get<1>(y));
     });

@@ -90,6 +90,10 @@ private:
 // as the time does.
 std::int64_t heft_zeitpunkt(std::string_view zeit);
 
+// The time YYYYMMDDHHMMSS as seconds since 2000-01-01 00:00:00 (0 before),
+// which fit 32 bits until 2136: the same order in half the room.
+std::uint32_t heft_sekunde(std::int64_t zeitpunkt);
+
 // What the report, the overview and the open mistakes need of the rows,
 // gathered row by row, so that a record of any size is read once and never
 // held whole: per child, and per task of a child. Rows count by their
@@ -98,30 +102,106 @@ std::int64_t heft_zeitpunkt(std::string_view zeit);
 // in the file counts as later.
 struct HeftStand {
     struct Aufgabe {
-        int versuche = 0, falsch = 0;
-        int ergebnis = 0;                 // the right result
-        std::int64_t zuletzt = 0;         // the latest try: its time and place
-        std::uint64_t stelle = 0;
+        std::uint32_t versuche = 0, falsch = 0;
+        std::int32_t ergebnis = 0;        // the right result
+        std::uint32_t zuletzt = 0;        // the latest try: its time (heft_sekunde) and place
+        std::uint32_t stelle = 0;
+        std::uint32_t falsch_zuletzt = 0; // the latest wrong try
+        std::uint32_t falsch_stelle = 0;
         bool zuletzt_richtig = false;
-        std::int64_t falsch_zuletzt = 0;  // the latest wrong try
-        std::uint64_t falsch_stelle = 0;
+    };
+    // A task as one number: its operator and its two numbers.
+    using Schluessel = std::uint64_t;
+    static Schluessel schluessel(char zeichen, int erste, int zweite);
+    static std::tuple<char, int, int> aufgabe(Schluessel s);
+    // The latest try of a task, all the overview needs of it.
+    struct Zuletzt {
+        std::uint32_t zuletzt = 0, stelle = 0;
+        bool richtig = false;
+    };
+    // The tasks of a child: a table of open addressing, one place per
+    // task in one array, so that a row's task is found with one look into
+    // memory (a child of the standard drill has thousands of tasks).
+    template <typename Wert>
+    class Tabelle {
+    public:
+        // A place holds a task, or KEINE where it is free (no task has
+        // that number: each of its numbers takes 31 bits, and is less
+        // than 10^9).
+        static constexpr Schluessel KEINE = ~Schluessel{0};
+        struct Platz {
+            Schluessel schluessel = KEINE;
+            Wert wert;
+        };
+        Wert& operator[](Schluessel s)
+        {
+            if (4 * (belegt_ + 1) > 3 * plaetze_.size()) {
+                // Twice as many places, the tasks in theirs anew.
+                std::vector<Platz> alt(plaetze_.empty() ? 64 : 2 * plaetze_.size());
+                alt.swap(plaetze_);
+                belegt_ = 0;
+                for (const Platz& p : alt)
+                    if (p.schluessel != KEINE)
+                        (*this)[p.schluessel] = p.wert;
+            }
+            std::size_t maske = plaetze_.size() - 1;
+            for (std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & maske;; at = (at + 1) & maske) {
+                Platz& p = plaetze_[at];
+                if (p.schluessel == KEINE) {
+                    p.schluessel = s;
+                    ++belegt_;
+                    return p.wert;
+                }
+                if (p.schluessel == s)
+                    return p.wert;
+            }
+        }
+        std::size_t size() const { return belegt_; }
+        // Calls `jede(schluessel, wert)` for every task.
+        template <typename F>
+        void fuer_jede(F jede) const
+        {
+            for (const Platz& p : plaetze_)
+                if (p.schluessel != KEINE)
+                    jede(p.schluessel, p.wert);
+        }
+
+    private:
+        std::vector<Platz> plaetze_;
+        std::size_t belegt_ = 0;
     };
     struct Kind {
-        std::set<std::int64_t> serien;
+        // The start of each series, as the rows came: a series' rows
+        // follow each other, so each is there once or a few times.
+        std::vector<std::int64_t> serien;
+        // How many series there are.
+        std::size_t serien_zahl() const;
         int richtig = 0, alle = 0;
         std::int64_t erster = 0, letzter = 0;
         std::map<int, std::pair<int, int>> tage; // YYYYMMDD: right, all
-        std::map<std::tuple<char, int, int>, Aufgabe> aufgaben;
+        // Of the one child a report is for, everything; of every child
+        // for the overview, the latest tries alone.
+        Tabelle<Aufgabe> aufgaben;
+        Tabelle<Zuletzt> zuletzt;
     };
     std::map<std::string, Kind> kinder;
     std::uint64_t zeilen = 0;
 
     // Gathers the rows of `nur` alone, or with "" of every child.
     explicit HeftStand(std::string nur) : nur_(std::move(nur)) {}
+    HeftStand(const HeftStand& o) : kinder(o.kinder), zeilen(o.zeilen), nur_(o.nur_) {}
+    HeftStand& operator=(const HeftStand&) = delete;
     void dazu(const HeftZeile& z);
+    // The child whose rows alone are gathered, or "".
+    const std::string& nur() const { return nur_; }
 
 private:
     std::string nur_;
+    // The child and the day of the row before.
+    Kind* kind_ = nullptr;
+    std::string kind_name_;
+    std::pair<int, int>* tag_ = nullptr;
+    int tag_nr_ = 0;
 };
 
 // The rows of `zeilen` gathered.
