@@ -243,7 +243,7 @@ elseif(EMSCRIPTEN)
   install(TARGETS kopfrechnen RUNTIME DESTINATION .)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
-    ${PROJECT_BINARY_DIR}/index.html web/main.js web/settings.js web/heft.js web/style.css
+    ${PROJECT_BINARY_DIR}/index.html web/main.js web/settings.js web/heft.js web/heft-store.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
     ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}

@@ -20,8 +20,9 @@ const written = [];
 const screen = await new Promise((resolve, reject) => {
   createKopfrechnen({
     page: {
-      heftRead: () => null,
-      heftWrite: () => true,
+      // An empty record: the standard drill reads none before its menu.
+      heftTeil: async () => null,
+      heftAnhaengen: async () => '',
       write: (bytes) => written.push(Buffer.from(bytes)),
       takeByte: () => -1,
       nextByte: () => new Promise(() => {}),

@@ -78,13 +78,13 @@ document.getElementById('confirm-yes').addEventListener('click', async () => {
 });
 
 // The record's rows of this device as the file heft.csv.
-document.getElementById('heft-download').addEventListener('click', () => {
-  const record = api.record();
+document.getElementById('heft-download').addEventListener('click', async () => {
+  const record = await api.record();
   if (!record) {
     return;
   }
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob([record], { type: 'text/csv;charset=utf-8' }));
+  link.href = URL.createObjectURL(new Blob(record, { type: 'text/csv;charset=utf-8' }));
   link.download = 'heft.csv';
   document.body.append(link);
   link.click();
@@ -101,12 +101,55 @@ export function openLearners(pageApi) {
   learnersDialog.showModal();
 }
 
-// Opens the current child's record, as the program reports it.
-export async function openHeft(pageApi) {
-  api = pageApi;
+// Other devices' records (each heft.csv downloaded there), taken in by
+// the program as --import takes them: a row there already is not added
+// again. Then what it said, and the report anew.
+document.getElementById('heft-import').addEventListener('change', async (event) => {
+  const input = event.target;
+  const files = new Map();
+  for (const file of input.files) {
+    // Two tablets' files are both heft.csv: each gets a name of its own.
+    let name = file.name;
+    for (let n = 2; files.has(name); n++) {
+      name = `${file.name} (${n})`;
+    }
+    // Decoded with its byte-order mark, which the program checks.
+    files.set(name, new TextDecoder('utf-8', { ignoreBOM: true }).decode(await file.arrayBuffer()));
+  }
+  input.value = '';
+  if (!files.size) {
+    return;
+  }
+  const said = document.getElementById('heft-imported');
+  said.textContent = 'Wird übernommen …';
+  const { out, err } = await api.runProgram(['--import', ...files.keys()], files);
+  said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
+    .replace(/^kopfrechnen: /, '');
+  await showReport();
+});
+
+// The current child's report, as the program gives it, and how much of
+// the browser's room the record takes.
+async function showReport() {
   const text = document.getElementById('heft-text');
   const { out, err } = await api.runProgram(['--learner', api.current(), '--report']);
   text.textContent = (err.length ? err : out).join('\n');
-  document.getElementById('heft-download').disabled = !api.record();
+  document.getElementById('heft-download').disabled = !(await api.record());
+  const room = await api.room();
+  document.getElementById('heft-room').textContent = room && room.quota
+    ? `Das Heft und die Seite belegen ${megabytes(room.usage)} von ${megabytes(room.quota)}, die der Browser ihnen gibt.`
+    : '';
+}
+
+// Bytes in megabytes, German style: "1,2 MB".
+function megabytes(bytes) {
+  return `${(bytes / 1048576).toLocaleString('de-DE', { maximumFractionDigits: 1 })} MB`;
+}
+
+// Opens the current child's record, as the program reports it.
+export async function openHeft(pageApi) {
+  api = pageApi;
+  document.getElementById('heft-imported').textContent = '';
+  await showReport();
   heftDialog.showModal();
 }

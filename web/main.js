@@ -74,25 +74,22 @@ function store(key, value) {
 
 // --- The record and the child ---
 
-const HEFT_KEY = 'kopfrechnen.heft';
 const LEARNER_KEY = 'kopfrechnen.kind';
 const LEARNERS_KEY = 'kopfrechnen.kinder';
 const DEFAULT_LEARNER = 'Kind';
 
-// The store of the program's record (src/heft/datei_web.cpp): the whole
-// file as text. At the first row the page asks the browser to keep the
-// site's storage even when it runs short of room.
-let persistAsked = false;
-const heftStore = {
-  heftRead: () => stored(HEFT_KEY),
-  heftWrite: (text) => {
-    if (!persistAsked && navigator.storage && navigator.storage.persist) {
-      persistAsked = true;
-      navigator.storage.persist().catch(() => {});
-    }
-    return store(HEFT_KEY, text);
-  },
-};
+// The store of the program's record (heft-store.js, for
+// src/heft/datei_web.cpp), loaded with the program: each call waits for it.
+let heftModule = null;
+function heftStoreModule() {
+  heftModule = heftModule || import('./heft-store.js').catch((error) => {
+    heftModule = null;
+    throw error;
+  });
+  return heftModule;
+}
+const heftStore = Object.fromEntries(['heftTeil', 'heftAnhaengen', 'heftSperren', 'heftErsetzen'].map((name) => [
+  name, async (...args) => (await heftStoreModule()).heftStore[name](...args)]));
 
 // The children on this device, the current one among them.
 function learners() {
@@ -359,6 +356,10 @@ function loadProgram() {
       document.head.appendChild(script);
     }),
     WebAssembly.compileStreaming(fetch('kopfrechnen.wasm')),
+    // The record's store, opened (the old rows moved into it) before the
+    // program reads it; without it the drill runs all the same, and says
+    // that it keeps nothing.
+    heftStoreModule().then((store) => store.database()).catch(() => {}),
   ]).catch((error) => {
     program = null;
     cannotLoad();
@@ -580,51 +581,58 @@ function start() {
         refused(line);
       }
     },
-    // main() has returned or waits: without a wait, it refused its command
-    // line: the set given (the standard drill starts), or the child's name.
-    postRun: [() => {
-      caughtUp();
-      if (current.running || session !== current) {
-        return;
-      }
-      const message = errors[0] || 'Das Kopfrechnen kann so nicht beginnen.';
-      if (set !== null) {
-        currentSet = null;
-        remember(null);
-        showInAddress(null);
-        refused(message, 'Es gilt das normale Kopfrechnen.');
-        start();
-      } else if (learner !== DEFAULT_LEARNER) {
-        setLearner(DEFAULT_LEARNER);
-        refused(message, `Es übt: ${DEFAULT_LEARNER}.`);
-        start();
-      } else {
-        refused(message);
-      }
-    }],
+    // main() has returned or waits: what it wrote up to here is caught up.
+    postRun: [caughtUp],
   }));
+  // The program is done without a screen: it refused its command line, the
+  // set given (the standard drill starts), or the child's name. (It may
+  // first await the record's store, so that main() returning is no sign.)
+  page.done = () => {
+    caughtUp();
+    if (current.running || session !== current) {
+      return;
+    }
+    const message = errors[0] || 'Das Kopfrechnen kann so nicht beginnen.';
+    if (set !== null) {
+      currentSet = null;
+      remember(null);
+      showInAddress(null);
+      refused(message, 'Es gilt das normale Kopfrechnen.');
+      start();
+    } else if (learner !== DEFAULT_LEARNER) {
+      setLearner(DEFAULT_LEARNER);
+      refused(message, `Es übt: ${DEFAULT_LEARNER}.`);
+      start();
+    } else {
+      refused(message);
+    }
+  };
 }
 
 // Runs the program without a terminal, for what it prints and then ends:
-// the report, removing a child's rows, checking a name. Resolves to its
-// standard output and standard error, as lines.
-function runProgram(args) {
+// the report, removing a child's rows, taking in other devices' rows
+// (`files`: their names and texts), checking a name. Resolves to its
+// standard output and standard error, as lines, once it has ended (it may
+// await the record's store on the way).
+function runProgram(args, files = new Map()) {
   return new Promise((resolve) => {
     const out = [];
     const err = [];
     runInstance({
       page: {
         ...heftStore,
+        datei: (name) => (files.has(name) ? files.get(name) : null),
         write() {},
         takeByte: () => -1,
         nextByte: () => new Promise(() => {}),
         waiting() {},
         ended() {},
+        done: () => resolve({ out, err }),
       },
       arguments: args,
       print: (line) => out.push(line),
       printErr: (line) => err.push(line),
-      postRun: [() => resolve({ out, err })],
+      onAbort: (what) => resolve({ out, err: [...err, String(what)] }),
     });
   });
 }
@@ -634,7 +642,8 @@ const pageApi = {
   runProgram,
   learners,
   current: () => currentLearner,
-  record: () => stored(HEFT_KEY),
+  record: async () => (await heftStoreModule()).wholeFile(),
+  room: async () => (await heftStoreModule()).room(),
   switchTo(name) {
     setLearner(name);
     start();
@@ -817,6 +826,7 @@ function registerWorker() {
   setTimeout(() => {
     import('./settings.js').catch(() => {});
     import('./heft.js').catch(() => {});
+    heftStoreModule().catch(() => {});
     if ('serviceWorker' in navigator) {
       navigator.serviceWorker.register('sw.js').catch(() => {});
     }

@@ -78,3 +78,8 @@ bool con_text_colours();
 
 // Gives the console back to the user at the normal end of the program.
 void con_end();
+
+// The program has done without a screen what its command line asked
+// (--report, --forget, --import, --help): what it printed has left, and
+// a web page that runs it so is told that it is done.
+void con_done();

@@ -454,6 +454,11 @@ void con_sleep(unsigned ms)
 
 // Resets the colours and clears the screen in the user's own colours, so the
 // shell prompt comes back on a screen the user knows.
+void con_done()
+{
+    std::cout << std::flush;
+}
+
 void con_end()
 {
     con_put(VT_RESET);

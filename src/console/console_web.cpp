@@ -1,7 +1,8 @@
 // The console layer for the web: the program compiled to WebAssembly, its
 // screen an xterm.js terminal on the page (web/main.js), which hands this
 // layer an object `Module.page` with its functions: write(bytes),
-// takeByte(), nextByte(waitMs), waiting(what) and ended().
+// takeByte(), nextByte(waitMs), waiting(what) and ended(), and done() where
+// it runs the program for what it prints alone.
 //
 // Output leaves as one Uint8Array per flush. Keys come from the terminal as
 // UTF-8 bytes, the program waiting for them through Asyncify. The terminal
@@ -16,6 +17,7 @@
 #include "vt.h"
 
 #include <emscripten.h>
+#include <iostream>
 #include <string>
 
 namespace {
@@ -44,6 +46,14 @@ EM_JS(void, page_waiting, (int what), {
 
 EM_JS(void, page_ended, (), {
     Module.page.ended();
+});
+
+// The program has done what it was asked without a screen (for a page
+// that runs it so: page.done()).
+EM_JS(void, page_done, (), {
+    if (Module.page.done) {
+        Module.page.done();
+    }
 });
 
 // The next byte of input for key_read. Enter comes as "\n", as a terminal
@@ -141,6 +151,12 @@ void con_sleep(unsigned ms)
 
 // The terminal keeps its last screen; the page says that the drill has
 // ended.
+void con_done()
+{
+    std::cout << std::flush;
+    page_done();
+}
+
 void con_end()
 {
     con_flush();

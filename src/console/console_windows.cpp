@@ -15,6 +15,7 @@
 #include <conio.h>
 #include <io.h>
 #include <cstdio>
+#include <iostream>
 #include <cstdlib>
 #include <string>
 #include <windows.h>
@@ -205,6 +206,11 @@ void con_sleep(unsigned ms)
 
 // The console keeps the farewell's colour scheme; its modes go back as they
 // were at start.
+void con_done()
+{
+    std::cout << std::flush;
+}
+
 void con_end()
 {
     con_flush();

@@ -100,10 +100,10 @@ bool antwort()
     return true;
 }
 
-// Carries out --help, --version, --report, --forget or a wrong command
-// line: the text on standard output or the reason on standard error, and
-// the exit status.
-int ohne_drill(const Aufruf& aufruf, const std::string& name)
+// Carries out --help, --version, --report, --forget, --import or a wrong
+// command line: the text on standard output or the reason on standard
+// error, and the exit status.
+int ohne_drill_tun(const Aufruf& aufruf, const std::string& name)
 {
     std::string text, fehler;
     switch (aufruf.was) {
@@ -134,6 +134,14 @@ int ohne_drill(const Aufruf& aufruf, const std::string& name)
     }
     std::cout << con_text(text) << std::flush;
     return 0;
+}
+
+// The same, and then the platform is told that the program is done.
+int ohne_drill(const Aufruf& aufruf, const std::string& name)
+{
+    int status = ohne_drill_tun(aufruf, name);
+    con_done();
+    return status;
 }
 
 // The child's open mistakes as tasks of the drill.

@@ -1,10 +1,13 @@
 // The record on the web: the same file, kept in the browser's storage for
-// the site (web/main.js: heftRead() and heftWrite(text) of Module.page),
-// which the page asks to keep for good. Nothing leaves the device.
+// the site (web/heft-store.js, reached through Module.page), which the page
+// asks to keep for good. Nothing leaves the device.
 //
-// The store holds the whole file as text; a row is appended by writing
-// the whole anew, which the browser does at once or not at all (a full
-// store refuses it).
+// The store keeps each row on its own, so that a row is added without
+// reading or writing the others, whole or not at all. The file is read in
+// pieces of many rows, the header first, as heft.h reads any file; a
+// rewrite holds the store's lock from its first read to its last write, so
+// that no other tab's row comes between. Files to take in (--import) are
+// the ones the page was handed, by name.
 #include "datei.h"
 #include "heft.h"
 
@@ -13,35 +16,82 @@
 
 namespace {
 
-EM_JS(int, page_heft_laenge, (), {
-    const text = Module.page.heftRead();
+// The next piece of rows of the store from its start, or -1 where there
+// are no more; page_stueck_kopieren() then takes it.
+EM_ASYNC_JS(int, page_heft_teil, (int von_vorn), {
+    const text = await Module.page.heftTeil(von_vorn !== 0);
+    Module.heftText = text;
     return text === null ? -1 : lengthBytesUTF8(text);
 });
 
-EM_JS(void, page_heft_kopieren, (char* buf, int cap), {
-    const text = Module.page.heftRead();
-    stringToUTF8(text === null ? String() : text, buf, cap);
+// A file the page was handed to take in, by name; -1 where there is none.
+EM_JS(int, page_datei, (const char* name), {
+    const text = Module.page.datei ? Module.page.datei(UTF8ToString(name)) : null;
+    Module.heftText = text;
+    return text === null || text === undefined ? -1 : lengthBytesUTF8(text);
 });
 
-// The text decoded with its byte-order mark, which UTF8ToString would
-// drop.
-EM_JS(int, page_heft_schreiben, (const char* text, size_t len), {
-    const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
-    return Module.page.heftWrite(decoder.decode(HEAPU8.subarray(text, text + len))) ? 1 : 0;
+EM_JS(void, page_stueck_kopieren, (char* buf, int cap), {
+    stringToUTF8(Module.heftText, buf, cap);
+    Module.heftText = null;
 });
 
-const char VOLL[] = "der Speicher des Browsers nimmt nichts mehr an";
+// The row added; "" or, where the store refused it, why (in
+// page_grund_kopieren()).
+EM_ASYNC_JS(int, page_heft_anhaengen, (const char* text, size_t len), {
+    const decoder = new TextDecoder('utf-8');
+    Module.heftGrund = await Module.page.heftAnhaengen(decoder.decode(HEAPU8.subarray(text, text + len)));
+    return lengthBytesUTF8(Module.heftGrund);
+});
 
-// The whole record, "" where there is none.
-std::string lesen()
+// Takes the store's lock, for a rewrite.
+EM_ASYNC_JS(void, page_heft_sperren, (), {
+    await Module.page.heftSperren();
+});
+
+// Puts the rows `text` in place of all of the store's and gives its lock
+// back (with a length of -1, nothing is changed); "" or why not, as for
+// page_heft_anhaengen().
+EM_ASYNC_JS(int, page_heft_ersetzen, (const char* text, int len), {
+    const decoder = new TextDecoder('utf-8');
+    Module.heftGrund = await Module.page.heftErsetzen(len < 0 ? null : decoder.decode(HEAPU8.subarray(text, text + len)));
+    return lengthBytesUTF8(Module.heftGrund);
+});
+
+EM_JS(void, page_grund_kopieren, (char* buf, int cap), {
+    stringToUTF8(Module.heftGrund, buf, cap);
+});
+
+// The text page_heft_teil() or page_datei() found, `n` bytes.
+std::string gefunden(int n)
 {
-    int n = page_heft_laenge();
-    if (n <= 0)
-        return "";
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    page_heft_kopieren(text.data(), n + 1);
+    page_stueck_kopieren(text.data(), n + 1);
     text.resize(static_cast<std::size_t>(n));
     return text;
+}
+
+// The page's reason, `n` bytes.
+std::string grund(int n)
+{
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    page_grund_kopieren(text.data(), n + 1);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+// Reads the store as a file, the header first where it has rows; whether
+// it has any.
+bool store_lesen(const std::function<void(std::string_view)>& stueck)
+{
+    bool da = false;
+    for (int n = page_heft_teil(1); n >= 0; n = page_heft_teil(0)) {
+        if (!da)
+            stueck(HEFT_KOPF);
+        da = true;
+        stueck(gefunden(n));
+    }
+    return da;
 }
 
 } // namespace
@@ -56,28 +106,25 @@ std::string heft_datei_login()
     return "";
 }
 
-bool heft_datei_lesen(const std::string&, const std::function<void(std::string_view)>& stueck, bool& da, std::string&)
+bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
+                      std::string&)
 {
-    std::string inhalt = lesen();
-    da = !inhalt.empty();
-    stueck(inhalt);
+    if (pfad == heft_datei_ort()) {
+        da = store_lesen(stueck);
+        return true;
+    }
+    int n = page_datei(pfad.c_str());
+    da = n >= 0;
+    if (da)
+        stueck(gefunden(n));
     return true;
 }
 
 bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
 {
-    std::string inhalt = lesen();
-    if (inhalt.empty()) {
-        inhalt = HEFT_KOPF;
-    } else if (!heft_eigene_datei(inhalt)) {
-        fehler = heft_grund(HeftGrund::FREMD);
-        return false;
-    } else if (inhalt.back() != '\n') {
-        inhalt += "\r\n"; // the last row was cut short: this one on a line of its own
-    }
-    inhalt += zeile;
-    if (!page_heft_schreiben(inhalt.data(), inhalt.size())) {
-        fehler = VOLL;
+    int n = page_heft_anhaengen(zeile.data(), zeile.size());
+    if (n > 0) {
+        fehler = grund(n);
         return false;
     }
     return true;
@@ -85,15 +132,23 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
-    std::string inhalt = lesen();
-    if (inhalt.empty() && !neu.anlegen())
-        return true;
+    page_heft_sperren();
     std::string neuer;
-    neu.stueck(inhalt, neuer);
-    if (!neu.ende(neuer, fehler))
+    bool da = store_lesen([&](std::string_view stueck) { neu.stueck(stueck, neuer); });
+    if (!da && !neu.anlegen()) {
+        page_heft_ersetzen(nullptr, -1); // nothing to do: the lock given back
+        return true;
+    }
+    if (!neu.ende(neuer, fehler)) {
+        page_heft_ersetzen(nullptr, -1);
         return false;
-    if (!page_heft_schreiben(neuer.data(), neuer.size())) {
-        fehler = VOLL;
+    }
+    // The store keeps the rows; the header is the file's alone.
+    std::size_t kopf = neuer.find('\n');
+    kopf = kopf == std::string::npos ? neuer.size() : kopf + 1;
+    int n = page_heft_ersetzen(neuer.data() + kopf, static_cast<int>(neuer.size() - kopf));
+    if (n > 0) {
+        fehler = grund(n);
         return false;
     }
     return true;

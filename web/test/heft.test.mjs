@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { openDrill, solve, startBrowser } from './page.mjs';
+import { openDrill, solve, startBrowser, storedRecord } from './page.mjs';
 
 let env;
 before(async () => { env = await startBrowser(); });
@@ -158,7 +158,7 @@ test('two children apart, a wrong name refused, a name removed after a question'
   assert.match(await page.$eval('#confirm-text', (p) => p.textContent), /Zoë/);
   await page.click('#confirm-yes');
   await page.waitForFunction(() => document.querySelectorAll('#learner-list .choose').length === 1);
-  const record = await page.evaluate(() => localStorage.getItem('kopfrechnen.heft'));
+  const record = await storedRecord(page);
   assert.equal(record.split('\r\n').filter((l) => l.includes(';Zoë;')).length, 0);
   assert.equal(record.split('\r\n').filter((l) => l.includes(';Kind;')).length, 10);
   await page.click('#learners-close');
@@ -181,7 +181,7 @@ test('Fehler üben starts with the open mistakes, the latest first', async () =>
     await s.type(`${solve(task)}\r`);
     await s.waitText(k, 30, 'sehr gut');
   }
-  const record = await page.evaluate(() => localStorage.getItem('kopfrechnen.heft'));
+  const record = await storedRecord(page);
   assert.equal(record.split('\r\n').filter((l) => l.split(';')[4] === 'f').length, 2);
   await context.close();
 

@@ -258,3 +258,26 @@ export function solve({ first, op, second }) {
     default: return Math.trunc(first / second);
   }
 }
+
+// The record as the page keeps it: the rows in the browser's IndexedDB,
+// as one text, or null where there are none.
+export async function storedRecord(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const request = indexedDB.open('kopfrechnen');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      if (!db.objectStoreNames.contains('zeilen')) {
+        db.close();
+        resolve(null);
+        return;
+      }
+      const all = db.transaction('zeilen').objectStore('zeilen').getAll();
+      all.onsuccess = () => {
+        db.close();
+        resolve(all.result.length ? all.result.join('') : null);
+      };
+      all.onerror = () => reject(all.error);
+    };
+  }));
+}
