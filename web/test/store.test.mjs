@@ -1,0 +1,157 @@
+// The record's store on the web: the rows kept in localStorage by an
+// earlier release moved at the first start (and never twice, also when
+// that start was cut short before the old text went), a large record of
+// another device taken in through "Heft übernehmen" and an answer after
+// it, the download of the whole, and two tabs writing at once.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { Screen, solve, startBrowser, storedRecord } from './page.mjs';
+
+const HEADER = '\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n';
+
+let env;
+before(async () => { env = await startBrowser(); });
+after(async () => { await env.close(); });
+
+// `n` rows of `name`, a series of ten every few minutes from December 1st.
+function rows(name, n, from = 0) {
+  const out = [];
+  for (let i = from; i < from + n; i++) {
+    const t = new Date(Date.UTC(2026, 11, 1, 8) + i * 20000).toISOString().replace('T', ' ').slice(0, 19);
+    const serie = new Date(Date.UTC(2026, 11, 1, 8) + Math.floor(i / 10) * 200000).toISOString().replace('T', ' ').slice(0, 19);
+    const a = 1 + (i % 10);
+    const b = 1 + (Math.floor(i / 10) % 10);
+    out.push(`${t};${name};${serie};;m;${1 + (i % 10)};${a} x ${b};${a * b};${a * b};ja;2\r\n`);
+  }
+  return out;
+}
+
+// Opens the drill in `page` and waits for its menu.
+async function openIn(page) {
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.setViewport({ width: 1024, height: 768 });
+  await page.goto(env.url);
+  const s = new Screen(page, [], errors);
+  await s.countBells();
+  await s.waitMenu();
+  return s;
+}
+
+// The Heft view's report, opened and closed again.
+async function report(page) {
+  await page.click('#open-heft');
+  await page.waitForSelector('#heft-view[open]');
+  await page.waitForFunction(() => document.getElementById('heft-text').textContent !== '');
+  const text = await page.$eval('#heft-text', (p) => p.textContent);
+  await page.click('#heft-close');
+  return text;
+}
+
+// Plays a series of `key`, every answer right.
+async function play(s, key) {
+  await s.type(key);
+  for (let k = 1; k <= 10; k++) {
+    const task = await s.waitTask(k);
+    await s.type(`${solve(task)}\r`);
+    await s.waitText(k, 30, 'sehr gut');
+  }
+  await s.waitText(25, 35, 'Taste druecken');
+  await s.type(' ');
+  await s.waitMenu();
+}
+
+test('the rows of localStorage move into the store at the first start, once, also after a start cut short', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  let s = await openIn(page);
+  const old = HEADER + rows('Kind', 30).join('');
+  await page.evaluate((text) => localStorage.setItem('kopfrechnen.heft', text), old);
+  await page.reload();
+  s = new Screen(page, [], s.errors);
+  await s.countBells();
+  await s.waitMenu();
+  assert.match(await report(page), /^Heft von Kind\n3 Serien, 30 Aufgaben, 30 richtig \(100 %\)\n/);
+  assert.equal(await storedRecord(page), old.slice(HEADER.length));
+  assert.equal(await page.evaluate(() => localStorage.getItem('kopfrechnen.heft')), null);
+
+  // A start cut short after the store took them, before the old text
+  // went: the next start takes them not again, and removes it.
+  await page.evaluate((text) => localStorage.setItem('kopfrechnen.heft', text), old);
+  await page.reload();
+  await s.countBells();
+  await s.waitMenu();
+  await play(s, 'a');
+  const kept = await storedRecord(page);
+  assert.equal(kept.split('\r\n').length - 1, 40);
+  assert.equal(await page.evaluate(() => localStorage.getItem('kopfrechnen.heft')), null);
+  assert.deepEqual(s.errors, []);
+  await context.close();
+});
+
+test('a large record taken in through "Heft übernehmen", an answer after it, and the whole downloaded', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  const s = await openIn(page);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-import-'));
+  const tablet = path.join(folder, 'heft.csv');
+  const many = 100000;
+  fs.writeFileSync(tablet, HEADER + rows('Kind', many).join(''));
+  await page.click('#open-heft');
+  await page.waitForSelector('#heft-view[open]');
+  const input = await page.$('#heft-import');
+  assert.equal(await input.evaluate((e) => e.accept), '.csv,text/csv');
+  await input.uploadFile(tablet);
+  await page.waitForFunction(() => /Zeilen? übernommen/.test(document.getElementById('heft-imported').textContent),
+    { timeout: 120000 });
+  assert.equal(await page.$eval('#heft-imported', (p) => p.textContent),
+    `heft.csv: ${many} Zeilen übernommen, 0 waren schon im Heft.`);
+  await page.waitForFunction((n) => document.getElementById('heft-text').textContent.includes(`${n} Aufgaben`),
+    { timeout: 120000 }, many);
+  assert.match(await page.$eval('#heft-room', (p) => p.textContent), /^Das Heft und die Seite belegen .* MB von .* MB/);
+
+  // The same file again adds nothing.
+  await input.uploadFile(tablet);
+  await page.waitForFunction(() => /^heft\.csv: 0 Zeilen/.test(document.getElementById('heft-imported').textContent),
+    { timeout: 120000 });
+  assert.equal(await page.$eval('#heft-imported', (p) => p.textContent),
+    `heft.csv: 0 Zeilen übernommen, ${many} waren schon im Heft.`);
+  await page.click('#heft-close');
+
+  // An answer after it is kept, and the download holds every row.
+  await play(s, 'd');
+  const client = await page.createCDPSession();
+  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: context.id });
+  fs.rmSync(tablet);
+  await page.click('#open-heft');
+  await page.waitForSelector('#heft-view[open]');
+  await page.waitForFunction(() => !document.getElementById('heft-download').disabled, { timeout: 120000 });
+  await page.click('#heft-download');
+  for (let n = 0; n < 600 && !fs.existsSync(tablet); n++) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  await new Promise((resolve) => setTimeout(resolve, 500));
+  const lines = fs.readFileSync(tablet, 'utf8').split('\r\n');
+  assert.equal(lines[0], HEADER.slice(0, -2));
+  assert.equal(lines.length, 1 + many + 10 + 1);
+  assert.equal(lines.filter((l) => l.split(';')[4] === 'd').length, 10);
+  fs.rmSync(folder, { recursive: true, force: true });
+  assert.deepEqual(s.errors, []);
+  await context.close();
+});
+
+test('two tabs writing at once lose nothing', async () => {
+  const context = await env.browser.createBrowserContext();
+  const one = await openIn(await context.newPage());
+  const two = await openIn(await context.newPage());
+  await Promise.all([play(one, 'a'), play(two, 'm')]);
+  const record = await storedRecord(one.page);
+  const kept = record.split('\r\n').slice(0, -1);
+  assert.equal(kept.length, 20);
+  assert.equal(kept.filter((l) => l.split(';')[4] === 'a').length, 10);
+  assert.equal(kept.filter((l) => l.split(';')[4] === 'm').length, 10);
+  await context.close();
+});
