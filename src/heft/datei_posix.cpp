@@ -331,25 +331,20 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     int fd = gesperrt_oeffnen(pfad, O_RDWR | O_APPEND, true, fehler);
     if (fd < 0)
         return false;
-    // The program's own file? Its first bytes say so.
+    // Its first bytes and its last one: whether it is the program's own,
+    // and whether its last row ended.
     char anfang[256];
     ssize_t n = pread(fd, anfang, sizeof anfang, 0);
     struct stat st;
-    bool gut = n >= 0 && fstat(fd, &st) == 0;
-    if (gut && !heft_eigene_datei(std::string_view(anfang, static_cast<std::size_t>(n)))) {
-        fehler = heft_grund(HeftGrund::FREMD);
+    char letztes = '\n';
+    bool gut = n >= 0 && fstat(fd, &st) == 0 && (st.st_size == 0 || pread(fd, &letztes, 1, st.st_size - 1) == 1);
+    if (!gut) {
+        fehler = grund();
         close(fd);
         return false;
     }
     std::string daten;
-    char letztes = '\n';
-    if (gut && st.st_size > 0 && pread(fd, &letztes, 1, st.st_size - 1) != 1)
-        gut = false;
-    if (letztes != '\n')
-        daten = "\r\n"; // the last row was cut short: this one on a line of its own
-    daten += zeile;
-    if (!gut) {
-        fehler = grund();
+    if (!heft_anhang(std::string_view(anfang, static_cast<std::size_t>(n)), letztes, zeile, daten, fehler)) {
         close(fd);
         return false;
     }

@@ -272,28 +272,42 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
     HANDLE h = oeffnen(p, fehler);
     if (h == INVALID_HANDLE_VALUE)
         return false;
+    // Its first bytes and its last one: whether it is the program's own,
+    // and whether its last row ended.
     char anfang[256];
     DWORD n = 0;
     LARGE_INTEGER groesse{};
+    char letztes = '\n';
+    DWORD eins = 0;
     bool gut = lesen_bei(h, 0, anfang, sizeof anfang, n) && GetFileSizeEx(h, &groesse);
-    if (gut && !heft_eigene_datei(std::string_view(anfang, n))) {
-        fehler = heft_grund(HeftGrund::FREMD);
+    if (gut && groesse.QuadPart > 0)
+        gut = lesen_bei(h, static_cast<unsigned long long>(groesse.QuadPart - 1), &letztes, 1, eins) && eins == 1;
+    std::string daten;
+    if (gut && !heft_anhang(std::string_view(anfang, n), letztes, zeile, daten, fehler)) {
         CloseHandle(h);
         return false;
     }
-    std::string daten;
-    char letztes = '\n';
-    DWORD eins = 0;
-    if (gut && groesse.QuadPart > 0)
-        gut = lesen_bei(h, static_cast<unsigned long long>(groesse.QuadPart - 1), &letztes, 1, eins) && eins == 1;
-    if (letztes != '\n')
-        daten = "\r\n"; // the last row was cut short: this one on a line of its own
-    daten += zeile;
-    gut = gut && alles_schreiben(h, daten) && FlushFileBuffers(h);
-    if (!gut)
+    if (!gut) {
         fehler = grund(GetLastError());
+        CloseHandle(h);
+        return false;
+    }
+    if (!alles_schreiben(h, daten) || !FlushFileBuffers(h)) {
+        fehler = grund(GetLastError());
+        CloseHandle(h);
+        // No part of a row stays behind: the file cut back to where it
+        // was, through a handle that may do so (the mutex keeps every
+        // other drill out meanwhile).
+        HANDLE w = CreateFileW(p.c_str(), GENERIC_WRITE, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (w != INVALID_HANDLE_VALUE) {
+            if (SetFilePointerEx(w, groesse, nullptr, FILE_BEGIN) && SetEndOfFile(w))
+                FlushFileBuffers(w);
+            CloseHandle(w);
+        }
+        return false;
+    }
     CloseHandle(h);
-    return gut;
+    return true;
 }
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)

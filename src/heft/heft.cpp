@@ -300,6 +300,20 @@ void HeftLeser::zeile(std::string_view mit_ende, bool ganz)
     jede_(z, mit_ende, ganz);
 }
 
+bool heft_anhang(std::string_view anfang, char letztes, std::string_view zeile, std::string& daten,
+                 std::string& warum)
+{
+    if (!heft_eigene_datei(anfang)) {
+        warum = heft_grund(HeftGrund::FREMD);
+        return false;
+    }
+    daten.clear();
+    if (letztes != '\n')
+        daten = "\r\n"; // the last row was cut short: this one on a line of its own
+    daten += zeile;
+    return true;
+}
+
 std::int64_t heft_zeitpunkt(std::string_view zeit)
 {
     std::int64_t t = 0;

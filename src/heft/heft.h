@@ -56,6 +56,14 @@ bool heft_eigene_datei(std::string_view inhalt);
 // short, a line that does not read) is left out; the others are read.
 std::vector<HeftZeile> heft_lesen(std::string_view inhalt);
 
+// What an append writes to a record whose first bytes are `anfang` (up to
+// 256 of them) and whose last byte is `letztes` ('\n' for an empty file):
+// the row, after a line end where the last row was cut short, so that it
+// starts a line of its own. False, with the reason, where the file is not
+// the program's own: nothing is written to it then.
+bool heft_anhang(std::string_view anfang, char letztes, std::string_view zeile, std::string& daten,
+                 std::string& warum);
+
 // Reads `zeile` (one line without its line end) as a row; false where it
 // is none.
 bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z);

@@ -232,6 +232,10 @@ void con_sleep(unsigned)
     farewell = true;
 }
 
+void con_done()
+{
+}
+
 void con_end()
 {
     con_flush();

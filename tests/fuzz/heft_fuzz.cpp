@@ -68,6 +68,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     check_text(heft_uebersicht(rows, "heft.csv"), input, "a line of the overview");
 
+    // Read in two pieces, cut where the first byte says: the same rows as
+    // read whole, and the same rewrites.
+    std::size_t cut = size ? data[0] % (file.size() + 1) : 0;
+    std::vector<std::string> pieces_rows;
+    HeftLeser leser([&](std::string_view zeile, std::string_view, bool ganz) {
+        HeftZeile z;
+        if (ganz && heft_zeile_lesen(zeile, z))
+            pieces_rows.push_back(heft_zeile(z));
+    });
+    leser.stueck(std::string_view(file).substr(0, cut));
+    leser.stueck(std::string_view(file).substr(cut));
+    leser.ende();
+    if (!leser.eigene() || pieces_rows.size() != rows.size())
+        fail_with_bytes("heft", "the file read in pieces gives other rows than read whole", input);
+    for (std::size_t n = 0; n < rows.size(); ++n)
+        if (pieces_rows[n] != heft_zeile(rows[n]))
+            fail_with_bytes("heft", "the file read in pieces gives other rows than read whole", input);
+    if (!rows.empty()) {
+        int removed = 0;
+        std::string whole = heft_ohne(file, rows.front().name, removed), pieces, why_not;
+        HeftOhne ohne(rows.front().name);
+        ohne.stueck(std::string_view(file).substr(0, cut), pieces);
+        ohne.stueck(std::string_view(file).substr(cut), pieces);
+        if (!ohne.ende(pieces, why_not) || pieces != whole || ohne.entfernt() != removed)
+            fail_with_bytes("heft", "removing a child's rows in pieces differs from removing them whole", input);
+    }
+    // The record taken into itself adds nothing and changes nothing but a
+    // last line cut short.
+    HeftDazu dazu;
+    std::string why_not;
+    if (dazu.datei(file, why_not)) {
+        std::string again;
+        dazu.stueck(file, again);
+        if (!dazu.ende(again, why_not) || dazu.ergebnisse().at(0).neu != 0 || heft_lesen(again).size() != rows.size())
+            fail_with_bytes("heft", "a record taken into itself adds rows", input);
+    }
+
     std::string name = input.substr(0, 64), why;
     if (heft_name_pruefen(name, why))
         for (unsigned char ch : name)

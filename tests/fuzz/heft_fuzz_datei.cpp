@@ -17,9 +17,12 @@ std::string heft_datei_login()
     return "fuzz";
 }
 
-bool heft_datei_lesen(std::string& inhalt, std::string&)
+bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
+                      std::string&)
 {
-    inhalt = record;
+    da = pfad == heft_datei_ort() && !record.empty();
+    if (da)
+        stueck(record);
     return true;
 }
 
@@ -33,8 +36,14 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string&)
     return true;
 }
 
-bool heft_datei_ersetzen(const std::function<std::string(std::string_view)>& neu, std::string&)
+bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
-    record = neu(record);
+    if (record.empty() && !neu.anlegen())
+        return true;
+    std::string neuer;
+    neu.stueck(record, neuer);
+    if (!neu.ende(neuer, fehler))
+        return false;
+    record = neuer;
     return true;
 }

@@ -1,0 +1,122 @@
+// Figures of the web edition's record for scripts/bench, in headless
+// Chromium: from Enter to the next task with an empty record and with
+// 200,000 rows (a school year of a class tablet), the median of three
+// series each; and with a million rows, how long the Heft view's report,
+// a mistakes series to its first task and the download take. Asserts
+// nothing.
+import { Screen, solve, startBrowser } from './test/page.mjs';
+
+// Puts `n` rows into the page's store at once, as a long use would have.
+async function seed(page, n) {
+  await page.evaluate((count) => new Promise((resolve, reject) => {
+    const request = indexedDB.open('kopfrechnen');
+    request.onerror = () => reject(request.error);
+    request.onsuccess = () => {
+      const db = request.result;
+      const tx = db.transaction('zeilen', 'readwrite');
+      const store = tx.objectStore('zeilen');
+      const start = Date.UTC(2025, 8, 1, 8);
+      for (let i = 0; i < count; i++) {
+        const time = (ms) => new Date(ms).toISOString().replace('T', ' ').slice(0, 19);
+        const a = 1 + (i % 10);
+        const b = 1 + ((i * 7) % 10);
+        const right = i % 5 !== 0;
+        store.add(`${time(start + i * 20000)};Kind;${time(start + Math.floor(i / 10) * 200000)};;m;${1 + (i % 10)};`
+          + `${a} x ${b};${a * b};${right ? a * b : a * b + 1};${right ? 'ja' : 'nein'};3\r\n`);
+      }
+      tx.oncomplete = () => {
+        db.close();
+        resolve();
+      };
+      tx.onerror = () => reject(tx.error);
+    };
+  }), n);
+}
+
+// Opens the drill in a fresh profile with `rows` rows in its record.
+async function device(env, rows) {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1024, height: 768 });
+  await page.goto(env.url);
+  let s = new Screen(page, [], []);
+  await s.waitMenu();
+  if (rows) {
+    await seed(page, rows);
+    await page.reload();
+    s = new Screen(page, [], []);
+    await s.waitMenu();
+  }
+  return { context, page, s };
+}
+
+// The milliseconds from Enter to the next task on the terminal, for the
+// first nine answers of a series.
+async function series(s) {
+  await s.type('m');
+  const times = [];
+  for (let k = 1; k <= 10; k++) {
+    const task = await s.waitTask(k);
+    const ms = await s.page.evaluate((row, answer) => new Promise((resolve) => {
+      const term = window.term;
+      const from = performance.now();
+      const shown = () => {
+        const b = term.buffer.active;
+        if (row === 10 || (b.cursorY === row && b.cursorX === 22)) {
+          listening.dispose();
+          resolve(performance.now() - from);
+        }
+      };
+      const listening = term.onWriteParsed(shown);
+      term.input(`${answer}\r`, true);
+    }), k, solve(task));
+    if (k < 10) {
+      times.push(ms);
+    }
+  }
+  await s.waitText(25, 35, 'Taste druecken');
+  await s.type(' ');
+  await s.waitMenu();
+  return times;
+}
+
+const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
+
+const env = await startBrowser();
+const answers = {};
+for (const rows of [0, 200000]) {
+  const d = await device(env, rows);
+  const times = [];
+  for (let n = 0; n < 3; n++) {
+    times.push(...await series(d.s));
+  }
+  answers[rows] = median(times);
+  await d.context.close();
+}
+console.log(`web record, Enter to the next task (median of 27): empty ${answers[0].toFixed(1)} ms, `
+  + `200,000 rows ${answers[200000].toFixed(1)} ms, ratio ${(answers[200000] / answers[0]).toFixed(2)}`);
+
+// A million rows: the report, the mistakes series to its first task, the
+// download's file made.
+const d = await device(env, 1000000);
+let from = Date.now();
+await d.page.click('#open-heft');
+await d.page.waitForFunction(() => /Aufgaben/.test(document.getElementById('heft-text').textContent), { timeout: 600000 });
+const report = Date.now() - from;
+from = Date.now();
+const size = await d.page.evaluate(async () => {
+  const { wholeFile } = await import(document.querySelector('link[rel=modulepreload][href*="heft-store"]')?.href
+    || [...performance.getEntriesByType('resource')].map((e) => e.name).find((n) => /heft-store\.[0-9a-f]{10}\.js$/.test(n)));
+  const parts = await wholeFile();
+  return new Blob(parts).size;
+});
+const download = Date.now() - from;
+await d.page.click('#heft-close');
+from = Date.now();
+await d.page.click('#practise-mistakes');
+await d.s.waitTask(1);
+const mistakes = Date.now() - from;
+console.log(`web record of 1,000,000 rows (${(size / 1048576).toFixed(0)} MB): the Heft's report ${report} ms, `
+  + `the download's file ${download} ms, a mistakes series to its first task ${mistakes} ms`);
+await d.context.close();
+await env.close();
