@@ -6,17 +6,30 @@
 // nothing.
 import { Screen, solve, startBrowser } from './test/page.mjs';
 
-// Puts `n` rows into the page's store at once, as a long use would have.
+// Puts `n` rows into the page's store, as a long use would have, 50,000
+// in a transaction.
 async function seed(page, n) {
-  await page.evaluate((count) => new Promise((resolve, reject) => {
-    const request = indexedDB.open('kopfrechnen');
-    request.onerror = () => reject(request.error);
-    request.onsuccess = () => {
-      const db = request.result;
+  for (let from = 0; from < n; from += 50000) {
+    await seedPart(page, from, Math.min(n, from + 50000));
+  }
+}
+
+// The page's own store module, once the page has loaded it (with the
+// program): its database is then made as the page makes it.
+async function storeUrl(page) {
+  const url = await page.waitForFunction(() => performance.getEntriesByType('resource').map((e) => e.name)
+    .find((n) => /heft-store\.[0-9a-f]{10}\.js$/.test(n)), { timeout: 60000 });
+  return url.jsonValue();
+}
+
+async function seedPart(page, first, end) {
+  const url = await storeUrl(page);
+  await page.evaluate((module, begin, count) => new Promise((resolve, reject) => {
+    import(module).then((store) => store.database()).then((db) => {
       const tx = db.transaction('zeilen', 'readwrite');
       const store = tx.objectStore('zeilen');
       const start = Date.UTC(2025, 8, 1, 8);
-      for (let i = 0; i < count; i++) {
+      for (let i = begin; i < count; i++) {
         const time = (ms) => new Date(ms).toISOString().replace('T', ' ').slice(0, 19);
         const a = 1 + (i % 10);
         const b = 1 + ((i * 7) % 10);
@@ -24,13 +37,10 @@ async function seed(page, n) {
         store.add(`${time(start + i * 20000)};Kind;${time(start + Math.floor(i / 10) * 200000)};;m;${1 + (i % 10)};`
           + `${a} x ${b};${a * b};${right ? a * b : a * b + 1};${right ? 'ja' : 'nein'};3\r\n`);
       }
-      tx.oncomplete = () => {
-        db.close();
-        resolve();
-      };
+      tx.oncomplete = () => resolve();
       tx.onerror = () => reject(tx.error);
-    };
-  }), n);
+    }, reject);
+  }), url, first, end);
 }
 
 // Opens the drill in a fresh profile with `rows` rows in its record.
@@ -83,6 +93,7 @@ async function series(s) {
 const median = (a) => [...a].sort((x, y) => x - y)[a.length >> 1];
 
 const env = await startBrowser();
+
 const answers = {};
 for (const rows of [0, 200000]) {
   const d = await device(env, rows);
@@ -104,12 +115,10 @@ await d.page.click('#open-heft');
 await d.page.waitForFunction(() => /Aufgaben/.test(document.getElementById('heft-text').textContent), { timeout: 600000 });
 const report = Date.now() - from;
 from = Date.now();
-const size = await d.page.evaluate(async () => {
-  const { wholeFile } = await import(document.querySelector('link[rel=modulepreload][href*="heft-store"]')?.href
-    || [...performance.getEntriesByType('resource')].map((e) => e.name).find((n) => /heft-store\.[0-9a-f]{10}\.js$/.test(n)));
-  const parts = await wholeFile();
-  return new Blob(parts).size;
-});
+const size = await d.page.evaluate(async (module) => {
+  const { wholeFile } = await import(module);
+  return new Blob(await wholeFile()).size;
+}, await storeUrl(d.page));
 const download = Date.now() - from;
 await d.page.click('#heft-close');
 from = Date.now();
