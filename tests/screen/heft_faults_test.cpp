@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -228,6 +229,51 @@ TEST(HeftRewrite, AFullDiskLeavesNoPartOfARow)
         EXPECT_EQ(line.back(), '\r') << line;
     }
     EXPECT_EQ(whole, 10);
+}
+
+// Twenty drills appending at once, each ending every row it writes on a
+// line of its own: whole rows, never an empty line, where rows cross the
+// file's pages (4096 bytes) as they do many times here.
+TEST(HeftRewrite, TwentyDrillsAtOnceLeaveWholeRowsAndNoEmptyLine)
+{
+    Scratch scratch;
+    const std::string record = scratch.at("heft.csv");
+    // The record starts with a last row cut short, which the first append
+    // ends; the others must not end it again.
+    std::string start = HEADER + row("Ida", 1, "09:00:00", "2 x 5", 10, 10) + "2026-12-01 09:0";
+    write_file(record, start);
+    std::string three_series;
+    for (int n = 0; n < 3; ++n) {
+        three_series += "m";
+        for (int k = 1; k <= 10; ++k)
+            three_series += std::to_string(k) + "\n";
+        three_series += " ";
+    }
+    three_series += "e";
+    std::vector<std::unique_ptr<Terminal>> drills;
+    for (int n = 0; n < 20; ++n) {
+        Terminal::Options o;
+        o.env = {"KOPFRECHNEN_HEFT=" + record};
+        o.stdin_bytes = &three_series;
+        o.stdout_pipe = true;
+        o.stderr_file = "/dev/null";
+        drills.push_back(std::make_unique<Terminal>(with_args({"-l", "Kind " + std::to_string(n)}), o));
+    }
+    for (auto& t : drills)
+        ASSERT_TRUE(t->wait_exit(60000));
+    const std::string file = contents(record);
+    EXPECT_EQ(file.find("\r\n\r\n"), std::string::npos) << "an empty line";
+    ASSERT_EQ(file.substr(start.size(), 2), "\r\n") << "the row cut short ended once";
+    std::istringstream lines(file.substr(start.size() + 2));
+    int whole = 0, cut = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_FALSE(line.empty() || line == "\r") << "an empty line";
+        ASSERT_EQ(line.back(), '\r') << line;
+        std::size_t fields = std::count(line.begin(), line.end(), ';');
+        (fields == 10 ? whole : cut) += 1;
+    }
+    EXPECT_EQ(whole, 20 * 30);
+    EXPECT_EQ(cut, 0);
 }
 
 // Three devices' records put together: each row once, the same file again
