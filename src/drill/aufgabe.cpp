@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 int i, a, Res, temp;
 short z, k, f, r;
@@ -33,6 +34,10 @@ bool mit_plan = false;
 bool gestartet = false;
 // The open mistakes for the series of key 'f'.
 std::vector<PlanAufgabe> fehlerliste;
+// Practice series: where a task stands, and the series' tasks.
+bool ueben = false;
+std::function<PlanStand(const PlanAufgabe&)> uebungsstand;
+std::vector<PlanAufgabe> uebungsliste;
 
 // Starts the draws from `plan`, seeded once, from the clock in seconds and
 // finer, so that a run started within the same second as another differs
@@ -59,6 +64,18 @@ PlanAufgabe fehler_ziehen()
         arten[aufgabe.z] = true;
     return plan_ziehen_unter(ziehung, arten);
 }
+
+// Task k of a practice series: its chosen tasks, then (where the key
+// allows fewer than ten) drawn as the set draws them.
+PlanAufgabe uebung_ziehen()
+{
+    if (k == 1)
+        for (const PlanAufgabe& aufgabe : uebungsliste)
+            plan_gezeigt(ziehung, aufgabe);
+    if (static_cast<std::size_t>(k) <= uebungsliste.size())
+        return uebungsliste[static_cast<std::size_t>(k) - 1];
+    return plan_ziehen(ziehung, T);
+}
 } // namespace
 
 void plan_vorgeben(const Plan& plan)
@@ -79,16 +96,26 @@ const Plan* vorgegebener_plan()
     return mit_plan ? &ziehung.plan : nullptr;
 }
 
+void ueben_vorgeben(std::function<PlanStand(const PlanAufgabe&)> stand)
+{
+    ueben = true;
+    uebungsstand = std::move(stand);
+    if (!gestartet)
+        ziehung_starten(Plan{});
+}
+
 void serie_beginnen()
 {
     if (gestartet)
         plan_neue_serie(ziehung);
+    if (ueben && T != 'f')
+        uebungsliste = plan_uebung(ziehung, T, uebungsstand);
 }
 
 void neue_aufgabe(int operand[2], int& limit)
 {
-    if (mit_plan || T == 'f') {
-        PlanAufgabe aufgabe = T == 'f' ? fehler_ziehen() : plan_ziehen(ziehung, T);
+    if (mit_plan || T == 'f' || ueben) {
+        PlanAufgabe aufgabe = T == 'f' ? fehler_ziehen() : ueben ? uebung_ziehen() : plan_ziehen(ziehung, T);
         z = aufgabe.z;
         operand[0] = aufgabe.erste;
         operand[1] = aufgabe.zweite;

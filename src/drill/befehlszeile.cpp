@@ -26,6 +26,8 @@ const Option optionen[] = {
     {"report", 0, false},
     {"all", 0, false},
     {"mistakes", 0, false},
+    {"practice", 0, false},
+    {"seconds", 0, true},
     {"forget", 0, true},
     {"import", 0, true},
     {"help", 0, false},
@@ -89,6 +91,20 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         aufruf.alle = true;
     } else if (name == "mistakes") {
         aufruf.fehler_ueben = true;
+    } else if (name == "practice") {
+        aufruf.ueben = true;
+    } else if (name == "seconds") {
+        std::string_view s = wert;
+        unsigned n = 0;
+        bool gut = !s.empty() && s.size() <= 2;
+        for (char ch : s) {
+            gut = gut && ch >= '0' && ch <= '9';
+            n = n * 10 + static_cast<unsigned>(ch - '0');
+        }
+        if (!gut || n < 1 || n > 20)
+            fehler(aufruf, "Sekunden " + plan_zitiert(wert) + ": eine ganze Zahl von 1 bis 20, zum Beispiel --seconds 5");
+        else
+            aufruf.sekunden = n;
     } else if (name == "help") {
         if (aufruf.was != Aufruf::FEHLER && aufruf.was != Aufruf::VERSION)
             aufruf.was = Aufruf::HILFE;
@@ -208,6 +224,12 @@ std::string hilfe_text()
            "  -l, --learner=NAME   the child who practises (default: the login name)\n"
            "      --no-record      write nothing to the record\n"
            "      --mistakes       start with a series of the child's open mistakes\n"
+           "      --practice       draw each series from what is due: the open\n"
+           "                       mistakes, the facts due again, new ones, then\n"
+           "                       those unseen longest\n"
+           "      --seconds=N      an answer within N seconds (1 to 20, default 3)\n"
+           "                       counts as known by heart in the report and\n"
+           "                       the practice series\n"
            "      --report         print the child's record and exit;\n"
            "                       with --all, a line for every child\n"
            "      --forget=NAME    remove every row of the child NAME and exit\n"

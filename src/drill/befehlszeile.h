@@ -36,6 +36,11 @@ struct Aufruf {
     std::vector<std::string> dateien;
     // --mistakes: the first series is made of the child's open mistakes.
     bool fehler_ueben = false;
+    // --practice: each series is drawn from what is due (the card box).
+    bool ueben = false;
+    // --seconds N: within how many seconds an answer counts as known by
+    // heart (1 to 20).
+    unsigned sekunden = 3;
     // What is wrong, as one German line with the program's name in front.
     std::string fehler;
 };

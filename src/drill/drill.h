@@ -4,6 +4,7 @@
 #include "plan.h"
 
 #include <ctime>
+#include <functional>
 #include <vector>
 
 // Drill state, program-wide and zero at start.
@@ -34,15 +35,21 @@ const Plan* vorgegebener_plan();
 // set draws them (from the set given, else by the standard rules).
 void fehler_vorgeben(const std::vector<PlanAufgabe>& aufgaben);
 
-// Starts a new series: with a set, every task may come again.
+// Practice series (--practice): each series of the keys a, s, m, d and g
+// is drawn from the tasks the key allows by where each stands in the
+// child's record, as `stand` says (plan_uebung()).
+void ueben_vorgeben(std::function<PlanStand(const PlanAufgabe&)> stand);
+
+// Starts a new series, for the key in T: with a set, every task may come
+// again; in practice series, its tasks are chosen.
 void serie_beginnen();
 
 // Sets up the task for menu key T: draws the operation code into z (fixed by
 // a, s, m, d; drawn for g), the upper bound into limit and the two operands,
 // then puts a subtraction's larger operand first and turns a division's
-// first operand into the dividend. With a set, or with T 'f' (the
-// mistakes), the task is drawn from it instead, and `limit` is the largest
-// number the task shows.
+// first operand into the dividend. With a set, with T 'f' (the mistakes),
+// or in practice series, the task is drawn from it instead, and `limit` is
+// the largest number the task shows.
 void neue_aufgabe(int operand[2], int& limit);
 
 // The operator text of operation code z, such as " + ".

@@ -111,7 +111,7 @@ int ohne_drill_tun(const Aufruf& aufruf, const std::string& name)
         std::cerr << con_text(aufruf.fehler, 2) << std::endl;
         return 2;
     case Aufruf::BERICHT:
-        if (!heft_bericht_holen(name, aufruf.alle, con_text_colours(), text, fehler)) {
+        if (!heft_bericht_holen(name, aufruf.alle, con_text_colours(), aufruf.sekunden, text, fehler)) {
             std::cerr << con_text(fehler, 2) << std::endl;
             return 1;
         }
@@ -176,6 +176,17 @@ int main(int argc, char** argv)
     if (aufruf.mit_plan)
         plan_vorgeben(aufruf.plan);
     heft_sitzung(name, aufruf.mit_plan ? plan_code(aufruf.plan) : "", aufruf.aufzeichnen);
+    // With --practice every series is drawn from what the record says is
+    // due.
+    if (aufruf.ueben) {
+        heft_ueben(name, aufruf.sekunden);
+        ueben_vorgeben([](const PlanAufgabe& a) {
+            HeftUebung u = heft_uebung(" +-x:"[a.z], a.erste, a.zweite);
+            const PlanStand::Art arten[] = {PlanStand::OFFEN, PlanStand::FAELLIG, PlanStand::NEU, PlanStand::GESEHEN,
+                                            PlanStand::GEKONNT}; // by HeftUebung::Art
+            return PlanStand{arten[u.art], u.ordnung};
+        });
+    }
     // With --mistakes the first series is the open mistakes, or the first
     // menu says that there are none.
     bool fehlerserie = false;

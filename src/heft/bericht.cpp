@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdint>
 #include <map>
@@ -96,15 +97,78 @@ std::string loesung(const std::tuple<char, int, int>& aufgabe, int ergebnis)
            + " = " + std::to_string(ergebnis);
 }
 
+const char* const GELB = "\x1b[33m";
+
+// The symbol of each level (by LernStufe), and its colour.
+struct Zeichen {
+    const char* symbol;
+    const char* farbe;
+    const char* wort;
+};
+const Zeichen STUFEN[5] = {
+    {"\u00b7", nullptr, "neu"},
+    {"\u2717", ROT, "Fehler offen"},
+    {"\u25cb", GELB, "ge\u00fcbt"},
+    {"\u2713", GRUEN, "sicher"},
+    {"\u25cf", "\x1b[1;32m", "automatisiert"},
+};
+
+// The tables the child practised: for each, the line of counts, the
+// legend and the grid, row a and column b the fact a x b (a + b).
+std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
+{
+    struct Tafel {
+        int nummer;
+        const char* name;
+        const char* fakt;
+    } tafeln[] = {
+        {LERN_EINMALEINS, "Einmaleins", "Zeile mal Spalte; 21 : 7 z\u00e4hlt f\u00fcr 3 x 7"},
+        {LERN_EINSPLUSEINS, "Einspluseins", "Zeile plus Spalte; 13 - 5 z\u00e4hlt f\u00fcr 8 + 5"},
+    };
+    std::string text;
+    for (const Tafel& t : tafeln) {
+        if (!stand.geuebt(t.nummer))
+            continue; // a table never practised is left out
+        std::array<int, 5> n = stand.zahlen(t.nummer, sekunden);
+        text += "\n" + bunt(farben, FETT, t.name) + ": " + std::to_string(n[4]) + " automatisiert, " + std::to_string(n[3])
+                + " sicher, " + std::to_string(n[2]) + " ge\u00fcbt, " + std::to_string(n[1]) + " Fehler offen, "
+                + std::to_string(n[0]) + " neu\n";
+        std::string legende;
+        for (int stufe = 4; stufe >= 0; --stufe) {
+            const Zeichen& z = STUFEN[stufe];
+            legende += (stufe == 4 ? "" : "  ") + (z.farbe ? bunt(farben, z.farbe, z.symbol) : std::string(z.symbol)) + " "
+                       + z.wort;
+        }
+        text += legende + "\n" + t.fakt + "\n";
+        text += "automatisiert: zuletzt 3-mal richtig in je " + std::to_string(sekunden) + " s, an 2 Tagen\n";
+        text += "   ";
+        for (int b = 1; b <= 10; ++b)
+            text += auf(std::to_string(b), 4, true);
+        text += "\n";
+        LernFakt nie;
+        for (int a = 1; a <= 10; ++a) {
+            text += auf(std::to_string(a), 3, true);
+            for (int b = 1; b <= 10; ++b) {
+                const LernFakt* f = stand.fakt(t.nummer, a, b);
+                const Zeichen& z = STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))];
+                text += "   " + (z.farbe ? bunt(farben, z.farbe, z.symbol) : std::string(z.symbol));
+            }
+            text += "\n";
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view name, std::string_view ort,
                          bool farben)
 {
-    return heft_bericht(heft_stand(zeilen, name), name, ort, farben);
+    return heft_bericht(heft_stand(zeilen, name), name, ort, farben, LERN_SEKUNDEN);
 }
 
-std::string heft_bericht(const HeftStand& stand, std::string_view name, std::string_view ort, bool farben)
+std::string heft_bericht(const HeftStand& stand, std::string_view name, std::string_view ort, bool farben,
+                         unsigned sekunden)
 {
     std::string text = bunt(farben, FETT, "Heft von " + std::string(name)) + "\n";
     auto gefunden = stand.kinder.find(std::string(name));
@@ -132,44 +196,9 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
         text += datum(tag->first) + " " + bunt(farben, GRUEN, auf(balken(r, von, 30), 30)) + zahlen + "\n";
     }
 
-    // The times table: each fact a x b (a, b from 1 to 10, either order)
-    // from its multiplications and divisions.
-    int falsch[11][11] = {};
-    bool geuebt[11][11] = {};
-    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel schluessel, const HeftStand::Aufgabe& stand_der_aufgabe) {
-        auto [zeichen, erste, zweite] = HeftStand::aufgabe(schluessel);
-        int a = 0, b = 0;
-        if (zeichen == 'x') {
-            a = erste;
-            b = zweite;
-        } else if (zeichen == ':' && zweite != 0 && erste % zweite == 0) {
-            a = erste / zweite;
-            b = zweite;
-        }
-        if (a < 1 || a > 10 || b < 1 || b > 10)
-            return;
-        for (auto [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
-            geuebt[x][y] = true;
-            falsch[x][y] += stand_der_aufgabe.falsch;
-        }
-    });
-    text += "\n" + bunt(farben, FETT, "Einmaleins") + "\n\u00b7 nie ge\u00fcbt, \u2713 immer richtig, eine Zahl: so oft falsch\n";
-    text += "   ";
-    for (int b = 1; b <= 10; ++b)
-        text += auf(std::to_string(b), 4, true);
-    text += "\n";
-    for (int a = 1; a <= 10; ++a) {
-        text += auf(std::to_string(a), 3, true);
-        for (int b = 1; b <= 10; ++b) {
-            if (!geuebt[a][b])
-                text += "   \u00b7";
-            else if (falsch[a][b] == 0)
-                text += "   " + bunt(farben, GRUEN, "\u2713");
-            else
-                text += bunt(farben, ROT, auf(std::to_string(std::min(falsch[a][b], 99)), 4, true));
-        }
-        text += "\n";
-    }
+    // What it knows by heart: each table it practised, a line of counts
+    // and a grid by level.
+    text += lernstand(kind.lernstand, sekunden, farben);
 
     // The ten tasks most often wrong, the latest wrong first among equals.
     std::vector<std::pair<HeftStand::Schluessel, const HeftStand::Aufgabe*>> liste;
@@ -194,20 +223,26 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
 
 std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_view ort)
 {
-    return heft_uebersicht(heft_stand(zeilen), ort);
+    return heft_uebersicht(heft_stand(zeilen), ort, LERN_SEKUNDEN);
 }
 
-std::string heft_uebersicht(const HeftStand& stand, std::string_view ort)
+std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden)
 {
     std::string text = "Kinder im Heft\n";
     if (stand.kinder.empty())
         return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
-    text += auf("Name", 20) + " Serien richtig  zuletzt      Fehler\n";
+    text += auf("Name", 20) + " Serien richtig  zuletzt      Fehler Auto\n";
     for (const auto& [name, k] : stand.kinder) {
         std::size_t offen = heft_offene_fehler(k, k.aufgaben.size() + k.zuletzt.size()).size();
         text += auf(gekuerzt(name, 20), 20) + auf(std::to_string(k.serien_zahl()), 7, true)
                 + auf(std::to_string(prozent(k.richtig, k.alle)) + " %", 8, true) + "  " + datum(tag_von(k.letzter))
-                + auf(std::to_string(offen), 8, true) + "\n";
+                + auf(std::to_string(offen), 8, true);
+        std::array<int, 5> einmaleins = k.lernstand.zahlen(LERN_EINMALEINS, sekunden);
+        std::array<int, 5> einspluseins = k.lernstand.zahlen(LERN_EINSPLUSEINS, sekunden);
+        text += auf(std::to_string(einmaleins[4] + einspluseins[4]), 5, true) + "\n";
     }
-    return text + "\nFehler: die offenen, falsch und seither nicht richtig\nDatei: " + std::string(ort) + "\n";
+    return text + "\nFehler: die offenen, falsch und seither nicht richtig\n"
+                  "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
+                  "auswendig kann (automatisiert)\n"
+                  "Datei: " + std::string(ort) + "\n";
 }

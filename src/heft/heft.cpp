@@ -386,6 +386,11 @@ void HeftStand::dazu(const HeftZeile& z)
     tag_->first += z.richtig;
     tag_->second += 1;
     std::uint32_t sekunde = heft_sekunde(zeit);
+    LernVersuch versuch{sekunde, stelle, static_cast<std::uint32_t>(std::min<long>(std::max<long>(z.sekunden, 0), 1L << 30)),
+                        z.richtig};
+    k.lernstand.dazu(z.zeichen, z.erste, z.zweite, versuch);
+    if (mit_verlauf)
+        k.verlauf[schluessel(z.zeichen, z.erste, z.zweite)].push_back(versuch);
     if (nur_.empty()) {
         Zuletzt& l = k.zuletzt[schluessel(z.zeichen, z.erste, z.zweite)];
         if (sekunde >= l.zuletzt) {

@@ -12,6 +12,8 @@
 // datei.h; the drill calls sitzung.h.
 #pragma once
 
+#include "lernstand.h"
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -165,6 +167,20 @@ struct HeftStand {
             }
         }
         std::size_t size() const { return belegt_; }
+        // The task's value, or null where it has none.
+        const Wert* finden(Schluessel s) const
+        {
+            if (plaetze_.empty())
+                return nullptr;
+            std::size_t maske = plaetze_.size() - 1;
+            for (std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & maske;; at = (at + 1) & maske) {
+                const Platz& p = plaetze_[at];
+                if (p.schluessel == s)
+                    return &p.wert;
+                if (p.schluessel == KEINE)
+                    return nullptr;
+            }
+        }
         // Calls `jede(schluessel, wert)` for every task.
         template <typename F>
         void fuer_jede(F jede) const
@@ -191,13 +207,19 @@ struct HeftStand {
         // for the overview, the latest tries alone.
         Tabelle<Aufgabe> aufgaben;
         Tabelle<Zuletzt> zuletzt;
+        // What it knows by heart.
+        Lernstand lernstand;
+        // With `verlauf`: every try of each task, for the card box.
+        Tabelle<std::vector<LernVersuch>> verlauf;
     };
     std::map<std::string, Kind> kinder;
     std::uint64_t zeilen = 0;
+    // Whether every try of each task is kept (for a practice series).
+    bool mit_verlauf = false;
 
     // Gathers the rows of `nur` alone, or with "" of every child.
     explicit HeftStand(std::string nur) : nur_(std::move(nur)) {}
-    HeftStand(const HeftStand& o) : kinder(o.kinder), zeilen(o.zeilen), nur_(o.nur_) {}
+    HeftStand(const HeftStand& o) : kinder(o.kinder), zeilen(o.zeilen), mit_verlauf(o.mit_verlauf), nur_(o.nur_) {}
     HeftStand& operator=(const HeftStand&) = delete;
     void dazu(const HeftZeile& z);
     // The child whose rows alone are gathered, or "".
@@ -246,17 +268,22 @@ std::vector<HeftAufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen
 std::vector<HeftAufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens);
 
 // The report of `name` in German, lines of at most 60 columns (UTF-8,
-// characters beyond ASCII counted once): a summary, one bar per practice
-// day (the last 14), the times table as a grid, the ten tasks most often
-// wrong, and the file's path `ort`. With `farben`, colour sequences mark
-// right and wrong.
+// characters beyond ASCII counted once) but the line of counts of each
+// table: a summary, one bar per practice day (the last 14), for each of the
+// Einmaleins and the Einspluseins that the child practised its facts by
+// level (lernstand.h; answers within `sekunden` count as quick) as a line
+// of counts and a grid, the ten tasks most often wrong, and the file's
+// path `ort`. With `farben`, colour sequences mark the levels, right and
+// wrong.
 std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view name, std::string_view ort,
                          bool farben);
-std::string heft_bericht(const HeftStand& stand, std::string_view name, std::string_view ort, bool farben);
+std::string heft_bericht(const HeftStand& stand, std::string_view name, std::string_view ort, bool farben,
+                         unsigned sekunden);
 
-// One line per child: series, share right, last day, open mistakes.
+// One line per child: series, share right, last day, open mistakes, facts
+// known by heart (automatisiert).
 std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_view ort);
-std::string heft_uebersicht(const HeftStand& stand, std::string_view ort);
+std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden);
 
 // The new record made from the old one, given piece by piece: what a
 // rewrite of the file writes (datei.h), and why it cannot be made.

@@ -6,6 +6,7 @@
 #include "heft.h"
 
 #include <chrono>
+#include <memory>
 #include <string_view>
 #include <ctime>
 
@@ -18,6 +19,10 @@ struct {
     char taste = 0;
     std::chrono::steady_clock::time_point gezeigt;
 } sitzung;
+
+// The child's record for the practice series, and the seconds.
+std::unique_ptr<HeftStand> uebung;
+unsigned uebung_sekunden = LERN_SEKUNDEN;
 
 // The local time now, "YYYY-MM-DD HH:MM:SS".
 std::string jetzt()
@@ -78,6 +83,8 @@ void heft_antwort(int nr, int erste, char zeichen, int zweite, int ergebnis, int
     z.richtig = richtig;
     z.sekunden = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sitzung.gezeigt).count());
+    if (uebung)
+        uebung->dazu(z);
     std::string warum;
     if (!heft_datei_anhaengen(heft_zeile(z), warum)) {
         if (sitzung.fehler.empty())
@@ -140,13 +147,48 @@ std::vector<HeftAufgabe> heft_fehler(const std::string& name)
     return kind == stand.kinder.end() ? std::vector<HeftAufgabe>{} : heft_offene_fehler(kind->second, 10);
 }
 
-bool heft_bericht_holen(const std::string& name, bool alle, bool farben, std::string& text, std::string& fehler)
+bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, std::string& text,
+                        std::string& fehler)
 {
     HeftStand stand{alle ? "" : name};
     if (!stand_lesen(stand, fehler))
         return false;
-    text = alle ? heft_uebersicht(stand, heft_datei_ort()) : heft_bericht(stand, name, heft_datei_ort(), farben);
+    text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden)
+                : heft_bericht(stand, name, heft_datei_ort(), farben, sekunden);
     return true;
+}
+
+void heft_ueben(const std::string& name, unsigned sekunden)
+{
+    uebung = std::make_unique<HeftStand>(name);
+    uebung->mit_verlauf = true;
+    uebung_sekunden = sekunden;
+    std::string fehler;
+    if (!stand_lesen(*uebung, fehler))
+        uebung = std::make_unique<HeftStand>(name); // unreadable: every task new
+    uebung->mit_verlauf = true;
+}
+
+HeftUebung heft_uebung(char zeichen, int erste, int zweite)
+{
+    HeftUebung u;
+    if (!uebung || uebung->kinder.empty())
+        return u;
+    const HeftStand::Kind& kind = uebung->kinder.begin()->second;
+    const std::vector<LernVersuch>* versuche = kind.verlauf.finden(HeftStand::schluessel(zeichen, erste, zweite));
+    if (!versuche || versuche->empty())
+        return u;
+    LernKarte karte = lern_karte(*versuche, uebung_sekunden);
+    int heute = static_cast<int>(heft_sekunde(heft_zeitpunkt(jetzt())) / 86400);
+    if (karte.offen)
+        u = {HeftUebung::OFFEN, karte.zuletzt};
+    else if (karte.faellig <= heute)
+        u = {HeftUebung::FAELLIG, karte.faellig};
+    else if (karte.stufe == LernStufe::AUTOMATISIERT)
+        u = {HeftUebung::GEKONNT, karte.zuletzt};
+    else
+        u = {HeftUebung::GESEHEN, karte.zuletzt};
+    return u;
 }
 
 bool heft_vergessen(const std::string& name, std::string& text, std::string& fehler)

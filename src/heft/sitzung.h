@@ -41,9 +41,23 @@ std::string heft_hinweis();
 std::vector<HeftAufgabe> heft_fehler(const std::string& name);
 
 // --report: the report of `name`, or with `alle` the overview of every
-// child, for standard output; or, where the record cannot be read, the
-// reason for standard error in `fehler`.
-bool heft_bericht_holen(const std::string& name, bool alle, bool farben, std::string& text, std::string& fehler);
+// child, for standard output, answers within `sekunden` counting as known
+// by heart; or, where the record cannot be read, the reason for standard
+// error in `fehler`.
+bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, std::string& text,
+                        std::string& fehler);
+
+// --practice: reads the child's record once, every try of each task, for
+// the practice series; the rows of this session join it as they are
+// written. Answers within `sekunden` count as known by heart.
+void heft_ueben(const std::string& name, unsigned sekunden);
+
+// Where a task stands in the card box of the child's record.
+struct HeftUebung {
+    enum Art { OFFEN, FAELLIG, NEU, GESEHEN, GEKONNT } art = NEU;
+    long long ordnung = 0; // OFFEN, GESEHEN, GEKONNT: the last try's time; FAELLIG: the day it fell due
+};
+HeftUebung heft_uebung(char zeichen, int erste, int zweite);
 
 // --forget: removes every row of `name`; `text` says how many, for
 // standard output, or `fehler` why nothing was removed.

@@ -453,3 +453,66 @@ void plan_gezeigt(PlanZiehung& ziehung, const PlanAufgabe& aufgabe)
             return;
         }
 }
+
+std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
+                                     const std::function<PlanStand(const PlanAufgabe&)>& stand, std::size_t anzahl)
+{
+    // The operations the key allows, as plan_ziehen() draws them.
+    bool arten[5] = {};
+    short eine = static_cast<short>(std::string_view(" asmd").find(taste));
+    if (eine >= 1 && eine <= 4) {
+        arten[eine] = true;
+    } else {
+        bool regeln = false;
+        for (short z = 1; z <= 4; ++z)
+            regeln = regeln || ziehung.plan.regel[z].given;
+        for (short z = 1; z <= 4; ++z)
+            arten[z] = !regeln || ziehung.plan.regel[z].given;
+    }
+    struct Kandidat {
+        PlanAufgabe aufgabe;
+        PlanStand stand;
+    };
+    std::vector<Kandidat> alle;
+    for (short z = 1; z <= 4; ++z)
+        if (arten[z])
+            for (const PlanAufgabe& a : ziehung.aufgaben[z])
+                alle.push_back({a, stand(a)});
+    // New tasks in the generator's order; the others by their order.
+    std::shuffle(alle.begin(), alle.end(), ziehung.zufall);
+    std::stable_sort(alle.begin(), alle.end(), [](const Kandidat& x, const Kandidat& y) {
+        if (x.stand.art != y.stand.art)
+            return x.stand.art < y.stand.art;
+        if (x.stand.art == PlanStand::NEU)
+            return false;
+        return x.stand.art == PlanStand::OFFEN ? x.stand.ordnung > y.stand.ordnung : x.stand.ordnung < y.stand.ordnung;
+    });
+    // A known task not due only where nothing else is left.
+    std::size_t andere = 0;
+    while (andere < alle.size() && alle[andere].stand.art != PlanStand::GEKONNT)
+        ++andere;
+    if (andere >= anzahl)
+        alle.resize(andere);
+    // In that order, but with g not two of one operation one after the
+    // other while another one is left.
+    std::vector<PlanAufgabe> serie;
+    std::vector<bool> genommen(alle.size());
+    while (serie.size() < anzahl && serie.size() < alle.size()) {
+        std::size_t wahl = alle.size();
+        for (std::size_t n = 0; n < alle.size(); ++n) {
+            if (genommen[n])
+                continue;
+            if (wahl == alle.size())
+                wahl = n;
+            if (eine >= 1 && eine <= 4)
+                break;
+            if (serie.empty() || alle[n].aufgabe.z != serie.back().z) {
+                wahl = n;
+                break;
+            }
+        }
+        genommen[wahl] = true;
+        serie.push_back(alle[wahl].aufgabe);
+    }
+    return serie;
+}

@@ -15,6 +15,7 @@
 // Pure rules: no screen, no file, no clock. The drill calls them.
 #pragma once
 
+#include <functional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -103,3 +104,23 @@ PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5]);
 // Counts `aufgabe`, shown in this series from elsewhere (a mistake made
 // before), as drawn: it does not come again in the series.
 void plan_gezeigt(PlanZiehung& ziehung, const PlanAufgabe& aufgabe);
+
+// Where a task stands for a practice series, as the child's record says.
+struct PlanStand {
+    enum Art {
+        OFFEN,   // an open mistake: the latest (the largest `ordnung`) first
+        FAELLIG, // due again: the longest due (the smallest) first
+        NEU,     // never tried: in the generator's order
+        GESEHEN, // tried, not due: the one unseen longest (the smallest) first
+        GEKONNT, // known by heart and not due: only when nothing else is left
+    } art = NEU;
+    long long ordnung = 0;
+};
+
+// The `anzahl` tasks of a practice series for menu key `taste` (a, s, m,
+// d, or g for the set's operations), from every task the key allows, by
+// `stand`: the open mistakes, then the tasks due, then new ones, then those
+// unseen longest; none twice, and with g no two of one operation one after
+// the other where others are left.
+std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
+                                     const std::function<PlanStand(const PlanAufgabe&)>& stand, std::size_t anzahl = 10);

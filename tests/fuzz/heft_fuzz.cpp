@@ -23,7 +23,8 @@ void check_text(const std::string& text, const std::string& input, const char* w
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
-        if (line.rfind("Datei: ", 0) == 0)
+        // The path, and the tables' lines of counts, may be longer.
+        if (line.rfind("Datei: ", 0) == 0 || line.rfind("Einmaleins: ", 0) == 0 || line.rfind("Einspluseins: ", 0) == 0)
             continue;
         std::size_t cols = 0;
         for (unsigned char ch : line) {

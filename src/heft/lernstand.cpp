@@ -1,0 +1,140 @@
+// The levels of the facts and the card box.
+#include "lernstand.h"
+
+#include <algorithm>
+#include <tuple>
+
+const int LERN_PAUSEN[5] = {1, 3, 7, 14, 30};
+
+namespace {
+
+// Whether try `x` came after try `y`: by time, and by place within a
+// second.
+bool spaeter(const LernVersuch& x, const LernVersuch& y)
+{
+    return std::tie(x.zeit, x.stelle) > std::tie(y.zeit, y.stelle);
+}
+
+// The day of a time.
+int tag(std::uint32_t zeit)
+{
+    return static_cast<int>(zeit / 86400);
+}
+
+} // namespace
+
+bool lern_fakt(char zeichen, int erste, int zweite, int& tafel, int& a, int& b)
+{
+    auto klein = [](int n) { return n >= 1 && n <= 10; };
+    switch (zeichen) {
+    case 'x':
+        tafel = LERN_EINMALEINS, a = erste, b = zweite;
+        break;
+    case ':':
+        tafel = LERN_EINMALEINS, b = zweite, a = zweite != 0 && erste % zweite == 0 ? erste / zweite : 0;
+        break;
+    case '+':
+        tafel = LERN_EINSPLUSEINS, a = erste, b = zweite;
+        break;
+    case '-':
+        tafel = LERN_EINSPLUSEINS, b = zweite, a = erste - zweite;
+        break;
+    default:
+        return false;
+    }
+    return klein(a) && klein(b);
+}
+
+void LernFakt::dazu(const LernVersuch& v)
+{
+    int n = std::min(versuche, 3);
+    ++versuche;
+    // Into its place among the latest three, the latest first.
+    int at = n;
+    while (at > 0 && spaeter(v, letzte[at - 1]))
+        --at;
+    if (at >= 3)
+        return;
+    for (int i = std::min(n, 2); i > at; --i)
+        letzte[i] = letzte[i - 1];
+    letzte[at] = v;
+}
+
+LernStufe lern_stufe(const LernFakt& f, unsigned sekunden)
+{
+    if (f.versuche == 0)
+        return LernStufe::NEU;
+    if (!f.letzte[0].richtig)
+        return LernStufe::FEHLER_OFFEN;
+    if (f.versuche < 3 || !f.letzte[1].richtig || !f.letzte[2].richtig)
+        return LernStufe::GEUEBT;
+    bool schnell = true;
+    for (const LernVersuch& v : f.letzte)
+        schnell = schnell && v.sekunden <= sekunden;
+    bool tage = tag(f.letzte[0].zeit) != tag(f.letzte[1].zeit) || tag(f.letzte[1].zeit) != tag(f.letzte[2].zeit);
+    return schnell && tage ? LernStufe::AUTOMATISIERT : LernStufe::SICHER;
+}
+
+void Lernstand::dazu(char zeichen, int erste, int zweite, const LernVersuch& v)
+{
+    int tafel, a, b;
+    if (!lern_fakt(zeichen, erste, zweite, tafel, a, b))
+        return;
+    if (fakten.empty())
+        fakten.resize(200);
+    fakten[static_cast<std::size_t>(tafel * 100 + (a - 1) * 10 + (b - 1))].dazu(v);
+}
+
+const LernFakt* Lernstand::fakt(int tafel, int a, int b) const
+{
+    if (fakten.empty())
+        return nullptr;
+    const LernFakt& f = fakten[static_cast<std::size_t>(tafel * 100 + (a - 1) * 10 + (b - 1))];
+    return f.versuche ? &f : nullptr;
+}
+
+bool Lernstand::geuebt(int tafel) const
+{
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b)
+            if (fakt(tafel, a, b))
+                return true;
+    return false;
+}
+
+std::array<int, 5> Lernstand::zahlen(int tafel, unsigned sekunden) const
+{
+    std::array<int, 5> n{};
+    LernFakt nie;
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b) {
+            const LernFakt* f = fakt(tafel, a, b);
+            ++n[static_cast<std::size_t>(lern_stufe(f ? *f : nie, sekunden))];
+        }
+    return n;
+}
+
+LernKarte lern_karte(std::vector<LernVersuch> versuche, unsigned sekunden)
+{
+    LernKarte k;
+    if (versuche.empty())
+        return k;
+    std::sort(versuche.begin(), versuche.end(), [](const LernVersuch& x, const LernVersuch& y) { return spaeter(y, x); });
+    LernFakt f;
+    for (const LernVersuch& v : versuche)
+        f.dazu(v);
+    k.stufe = lern_stufe(f, sekunden);
+    const LernVersuch& letzter = versuche.back();
+    k.zuletzt = letzter.zeit;
+    k.offen = !letzter.richtig;
+    // The days with right answers since the last wrong one: the box.
+    int tage = 0, vorher = -1;
+    for (auto v = versuche.rbegin(); v != versuche.rend() && v->richtig; ++v) {
+        if (tag(v->zeit) != vorher)
+            ++tage;
+        vorher = tag(v->zeit);
+    }
+    k.tage_richtig = tage;
+    k.faellig = k.offen ? tag(letzter.zeit) : tag(letzter.zeit) + LERN_PAUSEN[std::min(tage, 5) - 1];
+    return k;
+}

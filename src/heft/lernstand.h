@@ -1,0 +1,79 @@
+// What a child knows by heart (Lernstand): a level for every fact of the
+// times table (Einmaleins) and of the additions up to 10 + 10
+// (Einspluseins), from the tries the record holds, and when a task is due
+// again (a card box). Pure rules: the report and the practice series call
+// them.
+//
+// A fact is a x b (a row, b column, each 1 to 10); 3 x 7 and 7 x 3 are two
+// facts, and a division c : b = a counts for a x b (21 : 7 for 3 x 7). In
+// the Einspluseins a fact is a + b, and a subtraction c - b = a counts for
+// a + b (13 - 5 for 8 + 5). A try counts for exactly one fact.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// A fact's level, from its tries in the order of their times:
+enum class LernStufe {
+    NEU,           // never tried
+    FEHLER_OFFEN,  // the last try was wrong
+    GEUEBT,        // tried, and neither of the two below
+    SICHER,        // the last three tries right
+    AUTOMATISIERT, // the last three right, each within the seconds, on two days or more
+};
+
+// One try: its time (seconds since 2000) and place in the file, the
+// seconds it took, whether it was right.
+struct LernVersuch {
+    std::uint32_t zeit = 0, stelle = 0;
+    std::uint32_t sekunden = 0;
+    bool richtig = false;
+};
+
+enum { LERN_EINMALEINS = 0, LERN_EINSPLUSEINS = 1 };
+
+// The seconds within which an answer counts as known by heart, unless
+// --seconds says otherwise.
+constexpr unsigned LERN_SEKUNDEN = 3;
+
+// The fact that a task counts for: its table, row and column (1 to 10);
+// false for a task that counts for none.
+bool lern_fakt(char zeichen, int erste, int zweite, int& tafel, int& a, int& b);
+
+// The latest three tries of a fact, by time (and place, within a second).
+struct LernFakt {
+    LernVersuch letzte[3]; // the latest first
+    int versuche = 0;
+    void dazu(const LernVersuch& v);
+};
+
+// The level of a fact, answers within `sekunden` counting as quick.
+LernStufe lern_stufe(const LernFakt& f, unsigned sekunden);
+
+// The facts of a child, both tables.
+struct Lernstand {
+    std::vector<LernFakt> fakten; // 2 x 10 x 10, made at the first fact
+    void dazu(char zeichen, int erste, int zweite, const LernVersuch& v);
+    // The fact a x b (or a + b) of table `tafel`, or null where it was
+    // never tried.
+    const LernFakt* fakt(int tafel, int a, int b) const;
+    // Whether any fact of the table was tried.
+    bool geuebt(int tafel) const;
+    // How many facts of the table stand at each level (by LernStufe).
+    std::array<int, 5> zahlen(int tafel, unsigned sekunden) const;
+};
+
+// After how many days a task answered right is due again, by how many
+// days in a row it was answered right: 1, 3, 7, 14, 30.
+extern const int LERN_PAUSEN[5];
+
+// A task's place in the card box, from all its tries (in any order).
+struct LernKarte {
+    bool offen = false;        // the last try was wrong
+    std::uint32_t zuletzt = 0; // the last try's time
+    int tage_richtig = 0;      // days in a row answered right, to the last try
+    int faellig = 0;           // the day (since 2000) it is due again
+    LernStufe stufe = LernStufe::NEU;
+};
+LernKarte lern_karte(std::vector<LernVersuch> versuche, unsigned sekunden);
