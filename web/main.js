@@ -131,6 +131,9 @@ function dropLearner(name) {
 
 // Whether the next start is a series of the child's open mistakes.
 let mistakesNext = false;
+// Whether the drill starts anew in practice series (--practice): each
+// series drawn from what the record says is due.
+let practising = false;
 
 // --- The task set ---
 
@@ -448,6 +451,9 @@ function start() {
   if (set !== null) {
     args.push('--tasks', set);
   }
+  if (practising) {
+    args.push('--practice');
+  }
   const mistakes = mistakesNext;
   if (mistakes) {
     args.push('--mistakes');
@@ -460,7 +466,7 @@ function start() {
   // terminal starts over with it.
   let ahead = null;
   let drawn = Promise.resolve();
-  if (FIRST_SCREEN !== null && set === null && !mistakes) {
+  if (FIRST_SCREEN !== null && set === null && !mistakes && !practising) {
     ahead = [];
     // Meanwhile its place is kept, so that nothing else moves.
     const size = estimated(best.fontSize);
@@ -781,6 +787,11 @@ document.getElementById('open-heft').addEventListener('click', async () => {
 });
 document.getElementById('practise-mistakes').addEventListener('click', () => {
   mistakesNext = true;
+  start();
+});
+document.getElementById('practise').addEventListener('click', (event) => {
+  practising = true;
+  event.currentTarget.setAttribute('aria-pressed', 'true');
   start();
 });
 

@@ -71,7 +71,7 @@ test('the rows are kept across a reload and offline, and the Heft shows the prog
   await s.waitMenu();
   let text = await report(s);
   assert.match(text, /^Heft von Kind\n1 Serie, 10 Aufgaben, 7 richtig \(70 %\)\n/);
-  assert.match(text, /Einmaleins\n/);
+  assert.match(text, /\nEinmaleins: \d+ automatisiert, /);
   assert.match(text, /Datei: heft\.csv im Speicher dieses Browsers/);
 
   // Offline, once the worker keeps the site: the rows go on.
@@ -192,4 +192,29 @@ test('Fehler üben starts with the open mistakes, the latest first', async () =>
   await fresh.countBells();
   await fresh.waitText(9, 1, 'Keine offenen Fehler');
   await other.context.close();
+});
+
+test('Üben starts practice series: the open mistakes first, the latest first', async () => {
+  const { context, page } = await device();
+  const s = await openIn(page, `${env.url}#aufgaben=m3`);
+  const tasks = await play(s, 'm', [2, 6]);
+  await page.click('#practise');
+  assert.equal(await page.$eval('#practise', (b) => b.getAttribute('aria-pressed')), 'true');
+  await s.countBells();
+  await s.waitMenu();
+  await s.type('m');
+  const asked = [];
+  for (let k = 1; k <= 10; k++) {
+    const task = await s.waitTask(k);
+    asked.push(`${task.first}${task.op}${task.second}`);
+    if (k <= 2) {
+      assert.deepEqual(task, tasks[k === 1 ? 5 : 1]);
+    }
+    await s.type(`${solve(task)}\r`);
+    await s.waitText(k, 30, 'sehr gut');
+  }
+  assert.equal(new Set(asked).size, 10, 'no task twice');
+  const record = await storedRecord(page);
+  assert.equal(record.split('\r\n').filter((l) => l.split(';')[4] === 'm').length, 20);
+  await context.close();
 });
