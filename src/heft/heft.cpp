@@ -425,20 +425,14 @@ HeftStand heft_stand(const std::vector<HeftZeile>& zeilen, std::string_view nur)
     return stand;
 }
 
-HeftOhne::HeftOhne(std::string name)
-    : name_(std::move(name)), leser_([this](std::string_view zeile, std::string_view mit_ende, bool ganz) {
-          if (!ganz)
-              return; // an answer cut short at the end: never finished
-          HeftZeile z;
-          if (heft_zeile_lesen(zeile, z) && z.name == name_)
-              ++entfernt_;
-          else
-              *neu_ += mit_ende;
+HeftZeilenweise::HeftZeilenweise()
+    : leser_([this](std::string_view zeile, std::string_view mit_ende, bool ganz) {
+          this->zeile(zeile, mit_ende, ganz, *neu_);
       })
 {
 }
 
-void HeftOhne::stueck(std::string_view alt, std::string& neu)
+void HeftZeilenweise::stueck(std::string_view alt, std::string& neu)
 {
     if (leser_.leer() && !alt.empty())
         neu += HEFT_KOPF;
@@ -446,7 +440,7 @@ void HeftOhne::stueck(std::string_view alt, std::string& neu)
     leser_.stueck(alt);
 }
 
-bool HeftOhne::ende(std::string& neu, std::string& warum)
+bool HeftZeilenweise::ende(std::string& neu, std::string& warum)
 {
     if (leser_.leer())
         neu += HEFT_KOPF;
@@ -456,7 +450,19 @@ bool HeftOhne::ende(std::string& neu, std::string& warum)
         warum = heft_grund(HeftGrund::FREMD);
         return false;
     }
+    schluss(neu);
     return true;
+}
+
+void HeftOhne::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
+{
+    if (!ganz)
+        return; // an answer cut short at the end: never finished
+    HeftZeile z;
+    if (heft_zeile_lesen(zeile, z) && z.name == name_)
+        ++entfernt_;
+    else
+        neu += mit_ende;
 }
 
 bool HeftDazu::datei(std::string_view inhalt, std::string& warum)
@@ -490,34 +496,18 @@ bool HeftDazu::datei(std::string_view inhalt, std::string& warum)
     return true;
 }
 
-void HeftDazu::alt_zeile(std::string_view zeile, std::string_view mit_ende, bool ganz)
+void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
 {
     if (!ganz)
         return; // an answer cut short at the end: never finished
-    *neu_ += mit_ende;
+    neu += mit_ende;
     HeftZeile z;
     if (!offen_.empty() && heft_zeile_lesen(zeile, z))
         offen_.erase(heft_zeile(z));
 }
 
-void HeftDazu::stueck(std::string_view alt, std::string& neu)
+void HeftDazu::schluss(std::string& neu)
 {
-    if (leser_.leer() && !alt.empty())
-        neu += HEFT_KOPF;
-    neu_ = &neu;
-    leser_.stueck(alt);
-}
-
-bool HeftDazu::ende(std::string& neu, std::string& warum)
-{
-    if (leser_.leer())
-        neu += HEFT_KOPF;
-    neu_ = &neu;
-    leser_.ende();
-    if (!leser_.leer() && !leser_.eigene()) {
-        warum = heft_grund(HeftGrund::FREMD);
-        return false;
-    }
     for (const auto& [zeile, datei] : zeilen_) {
         if (offen_.count(zeile)) {
             neu += zeile;
@@ -526,7 +516,6 @@ bool HeftDazu::ende(std::string& neu, std::string& warum)
             ++ergebnisse_[datei].schon_da;
         }
     }
-    return true;
 }
 
 std::string heft_grund(HeftGrund grund)

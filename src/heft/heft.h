@@ -302,27 +302,45 @@ public:
     virtual bool ende(std::string& neu, std::string& warum) = 0;
 };
 
+// A new record made line by line from the old one: the header first, and
+// of every later line what `zeile` makes of it; a file that is not the
+// program's own is refused.
+class HeftZeilenweise : public HeftNeu {
+public:
+    void stueck(std::string_view alt, std::string& neu) final;
+    bool ende(std::string& neu, std::string& warum) final;
+
+protected:
+    HeftZeilenweise();
+    // One line of the old file, as HeftLeser hands it on.
+    virtual void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) = 0;
+    // The old file has ended, and was the program's own.
+    virtual void schluss(std::string&) {}
+
+private:
+    std::string* neu_ = nullptr;
+    HeftLeser leser_;
+};
+
 // The record without the rows of one child: every other line stays as it
 // was, in its place, the lines that are no row too (a note, a row with
 // more fields, a row cut short in the middle); only a last line cut short
 // at the file's end, an answer never finished, is left out.
-class HeftOhne : public HeftNeu {
+class HeftOhne : public HeftZeilenweise {
 public:
-    explicit HeftOhne(std::string name);
-    void stueck(std::string_view alt, std::string& neu) override;
-    bool ende(std::string& neu, std::string& warum) override;
+    explicit HeftOhne(std::string name) : name_(std::move(name)) {}
     int entfernt() const { return entfernt_; }
 
 private:
-    std::string name_, *neu_ = nullptr;
+    void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
+    std::string name_;
     int entfernt_ = 0;
-    HeftLeser leser_;
 };
 
 // The record with the rows of other devices' records added: a row equal in
 // every field to one there already is not added again. Each line of the
 // record stays as it was; the new rows follow at its end.
-class HeftDazu : public HeftNeu {
+class HeftDazu : public HeftZeilenweise {
 public:
     // What became of one file's rows.
     struct Ergebnis {
@@ -332,20 +350,15 @@ public:
     // not a record of the program.
     bool datei(std::string_view inhalt, std::string& warum);
     bool anlegen() const override { return true; }
-    void stueck(std::string_view alt, std::string& neu) override;
-    bool ende(std::string& neu, std::string& warum) override;
     // For each file given, in order, once the rewrite is made.
     const std::vector<Ergebnis>& ergebnisse() const { return ergebnisse_; }
 
 private:
+    void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
+    void schluss(std::string& neu) override;
     std::vector<std::pair<std::string, std::size_t>> zeilen_; // the line, from which file
     std::unordered_set<std::string> offen_;                     // lines not in the record (yet)
     std::vector<Ergebnis> ergebnisse_;
-    HeftLeser leser_{[this](std::string_view zeile, std::string_view mit_ende, bool ganz) {
-        alt_zeile(zeile, mit_ende, ganz);
-    }};
-    std::string* neu_ = nullptr;
-    void alt_zeile(std::string_view zeile, std::string_view mit_ende, bool ganz);
 };
 
 // Why a file could not be read or written, in German: the kinds of fault

@@ -4,6 +4,7 @@
 // record; a full disk (a small tmpfs, as root); and the records of several
 // devices put together with --import.
 #include "drill_screen.h"
+#include "heft_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,35 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string HEADER = "\xef\xbb\xbfZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n";
-
-struct Scratch {
-    fs::path dir;
-    Scratch()
-    {
-        char name[] = "/tmp/kopfrechnen-faults-XXXXXX";
-        dir = mkdtemp(name);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    std::string at(const char* name) const { return (dir / name).string(); }
-};
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+const std::string& HEADER = HEFT_HEADER;
 
 // A row of `name` at day `tag` of December 2026.
 std::string row(const std::string& name, int tag, const std::string& uhr, const std::string& aufgabe, int ergebnis,
@@ -68,13 +41,6 @@ Terminal::Options quiet_at(const std::string& record, const std::string& errors)
     o.stdout_pipe = true;
     o.stderr_file = errors;
     return o;
-}
-
-std::vector<std::string> with_args(std::vector<std::string> args)
-{
-    std::vector<std::string> argv = program();
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
 }
 
 // --forget removes the child's rows and nothing else: a row with one more

@@ -4,6 +4,7 @@
 // drills at once, a drill killed in a series, the report and a child's
 // rows removed.
 #include "drill_screen.h"
+#include "heft_files.h"
 
 #include <csignal>
 #include <cstdio>
@@ -20,40 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char BOM_AND_HEADER[] = "\xef\xbb\xbfZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n";
-
-// A scratch folder of its own for each test, removed at its end.
-struct Scratch {
-    fs::path dir;
-    Scratch()
-    {
-        char name[] = "/tmp/kopfrechnen-heft-XXXXXX";
-        dir = mkdtemp(name);
-        fs::permissions(dir, fs::perms(0755));
-    }
-    ~Scratch()
-    {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(dir, ignored))
-            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir, ignored);
-    }
-    std::string heft() const { return (dir / "heft.csv").string(); }
-};
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+const std::string& BOM_AND_HEADER = HEFT_HEADER;
 
 // The lines of the record after its header, each without its "\r\n", and
 // each checked to end with it.
@@ -82,13 +50,6 @@ std::vector<std::string> fields(const std::string& row)
     if (!row.empty() && row.back() == ';')
         f.push_back("");
     return f;
-}
-
-std::vector<std::string> with_args(std::vector<std::string> args)
-{
-    std::vector<std::string> argv = program();
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
 }
 
 Terminal::Options heft_at(const std::string& path)

@@ -4,6 +4,7 @@
 // from the record: the open mistakes first, what is due, never what is
 // known by heart and not due, no task twice.
 #include "drill_screen.h"
+#include "heft_files.h"
 
 #include <ctime>
 #include <filesystem>
@@ -17,22 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string HEADER = "\xef\xbb\xbfZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n";
-
-struct Scratch {
-    fs::path dir;
-    Scratch()
-    {
-        char name[] = "/tmp/kopfrechnen-lernstand-XXXXXX";
-        dir = mkdtemp(name);
-    }
-    ~Scratch()
-    {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    std::string heft() const { return (dir / "heft.csv").string(); }
-};
+const std::string& HEADER = HEFT_HEADER;
 
 // The local time `tage` days before now at `uhr` ("HH:MM:SS").
 std::string vor(int tage, const char* uhr)
@@ -52,14 +38,6 @@ std::string row(const std::string& zeit, const std::string& name, const std::str
     return zeit + ";" + name + ";" + zeit.substr(0, 11) + "07:00:00;m3;" + taste + ";1;" + aufgabe + ";"
            + std::to_string(ergebnis) + ";" + std::to_string(richtig ? ergebnis : ergebnis + 1) + ";"
            + (richtig ? "ja" : "nein") + ";" + std::to_string(sekunden) + "\r\n";
-}
-
-std::string contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 // Lea: 3 x 7 wrong yesterday, 4 x 3 wrong two days ago (both open), 3 x 9
@@ -82,13 +60,6 @@ std::string fixture()
         f += row(vor(tag, "08:00:00"), "Ben", "8 + 5", 13, true, 5, 'a');
     f += row(vor(1, "08:00:00"), "Ben", "13 - 5", 8, true, 5, 's'); // the same fact, 8 + 5
     return f;
-}
-
-std::vector<std::string> with_args(std::vector<std::string> args)
-{
-    std::vector<std::string> argv = program();
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
 }
 
 // The program's standard output for `args`, and its status.
@@ -133,8 +104,9 @@ TEST(Lernstand, TheReportCountsTheFactsByLevelForEachTablePractised)
         std::size_t cols = 0;
         for (unsigned char ch : line)
             cols += (ch & 0xc0) != 0x80;
-        if (line.rfind("Einmaleins:", 0) != 0 && line.rfind("Datei:", 0) != 0)
+        if (line.rfind("Einmaleins:", 0) != 0 && line.rfind("Datei:", 0) != 0) {
             EXPECT_LE(cols, 60u) << line;
+        }
     }
 
     // A child of plus and minus: the Einspluseins, no Einmaleins; slow
@@ -180,12 +152,11 @@ TEST(Lernstand, APracticeSeriesAsksTheMistakesAndWhatIsDueButNotWhatIsKnown)
         for (int k = 1; k <= 10; ++k) {
             Task task = wait_task(t, k);
             ASSERT_EQ(task.op, 'x');
-            if (serie == 0 && k == 1)
-                EXPECT_EQ(std::make_pair(task.first, task.second), std::make_pair(3, 7)) << "the latest mistake first";
-            if (serie == 0 && k == 2)
-                EXPECT_EQ(std::make_pair(task.first, task.second), std::make_pair(4, 3));
-            if (serie == 0 && k == 3)
-                EXPECT_EQ(std::make_pair(task.first, task.second), std::make_pair(3, 9)) << "then what is due";
+            // The latest mistake first, then the older one, then what is due.
+            const std::pair<int, int> first_three[] = {{3, 7}, {4, 3}, {3, 9}};
+            if (serie == 0 && k <= 3) {
+                EXPECT_EQ(std::make_pair(task.first, task.second), first_three[k - 1]) << "task " << k;
+            }
             EXPECT_NE(std::make_pair(task.first, task.second), std::make_pair(3, 2)) << "known by heart, not due";
             EXPECT_TRUE(asked.insert({task.first, task.second}).second) << "twice in a series";
             t.send(std::to_string(task.answer()) + "\r");
