@@ -231,7 +231,7 @@ std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsign
     std::string text = "Kinder im Heft\n";
     if (stand.kinder.empty())
         return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
-    text += auf("Name", 20) + " Serien richtig  zuletzt     Fehler  Auto\n";
+    text += auf("Name", 20) + " Serien richtig  zuletzt     Fehler Auto\n";
     for (const auto& [name, k] : stand.kinder) {
         std::size_t offen = heft_offene_fehler(k, k.aufgaben.size() + k.zuletzt.size()).size();
         text += auf(gekuerzt(name, 20), 20) + auf(std::to_string(k.serien_zahl()), 7, true)

@@ -126,6 +126,7 @@ LernKarte lern_karte(std::vector<LernVersuch> versuche, unsigned sekunden)
     k.stufe = lern_stufe(f, sekunden);
     const LernVersuch& letzter = versuche.back();
     k.zuletzt = letzter.zeit;
+    k.stelle = letzter.stelle;
     k.offen = !letzter.richtig;
     // The days with right answers since the last wrong one: the box.
     int tage = 0, vorher = -1;

@@ -71,7 +71,8 @@ extern const int LERN_PAUSEN[5];
 // A task's place in the card box, from all its tries (in any order).
 struct LernKarte {
     bool offen = false;        // the last try was wrong
-    std::uint32_t zuletzt = 0; // the last try's time
+    std::uint32_t zuletzt = 0; // the last try's time and place
+    std::uint32_t stelle = 0;
     int tage_richtig = 0;      // days in a row answered right, to the last try
     int faellig = 0;           // the day (since 2000) it is due again
     LernStufe stufe = LernStufe::NEU;

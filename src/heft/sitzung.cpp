@@ -180,14 +180,16 @@ HeftUebung heft_uebung(char zeichen, int erste, int zweite)
         return u;
     LernKarte karte = lern_karte(*versuche, uebung_sekunden);
     int heute = static_cast<int>(heft_sekunde(heft_zeitpunkt(jetzt())) / 86400);
+    // Two tries in one second: the later in the record is the later.
+    long long zuletzt = static_cast<long long>(karte.zuletzt) << 32 | karte.stelle;
     if (karte.offen)
-        u = {HeftUebung::OFFEN, karte.zuletzt};
+        u = {HeftUebung::OFFEN, zuletzt};
     else if (karte.faellig <= heute)
         u = {HeftUebung::FAELLIG, karte.faellig};
     else if (karte.stufe == LernStufe::AUTOMATISIERT)
-        u = {HeftUebung::GEKONNT, karte.zuletzt};
+        u = {HeftUebung::GEKONNT, zuletzt};
     else
-        u = {HeftUebung::GESEHEN, karte.zuletzt};
+        u = {HeftUebung::GESEHEN, zuletzt};
     return u;
 }
 

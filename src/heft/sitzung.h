@@ -55,7 +55,9 @@ void heft_ueben(const std::string& name, unsigned sekunden);
 // Where a task stands in the card box of the child's record.
 struct HeftUebung {
     enum Art { OFFEN, FAELLIG, NEU, GESEHEN, GEKONNT } art = NEU;
-    long long ordnung = 0; // OFFEN, GESEHEN, GEKONNT: the last try's time; FAELLIG: the day it fell due
+    // OFFEN, GESEHEN, GEKONNT: the last try's time and place (one number,
+    // in their order); FAELLIG: the day it fell due.
+    long long ordnung = 0;
 };
 HeftUebung heft_uebung(char zeichen, int erste, int zweite);
 

@@ -123,7 +123,7 @@ TEST(Lernstand, TheReportCountsTheFactsByLevelForEachTablePractised)
     // The overview: how many facts each child knows by heart.
     auto [all, all_status] = run(scratch, {"--report", "--all", "--seconds=5"});
     EXPECT_EQ(all_status, 0);
-    EXPECT_EQ(line_of(all, "Name ").substr(49), "Fehler  Auto") << all;
+    EXPECT_EQ(line_of(all, "Name ").substr(49), "Fehler Auto") << all;
     EXPECT_EQ(line_of(all, "Ben ").substr(55), "    1") << all;
     EXPECT_EQ(line_of(all, "Lea ").substr(55), "    1") << all; // 3 x 2; 3 x 5 took 9 s
 

@@ -245,7 +245,7 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
 {
     EXPECT_EQ(heft_uebersicht(heft_lesen(fixture()), "heft.csv"),
               "Kinder im Heft\n"
-              "Name                 Serien richtig  zuletzt     Fehler  Auto\n"
+              "Name                 Serien richtig  zuletzt     Fehler Auto\n"
               "Lea                       3    60 %  03.12.2026       2    0\n"
               "Tom                       1   100 %  01.12.2026       0    0\n"
               "\n"

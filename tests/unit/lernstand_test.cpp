@@ -75,8 +75,9 @@ TEST(Lernstand, ATryCountsForExactlyOneFact)
     for (const Case& c : cases) {
         int tafel = -1, a = 0, b = 0;
         ASSERT_EQ(lern_fakt(c.zeichen, c.erste, c.zweite, tafel, a, b), c.fakt) << c.erste << c.zeichen << c.zweite;
-        if (c.fakt)
+        if (c.fakt) {
             EXPECT_EQ(std::make_tuple(tafel, a, b), std::make_tuple(c.tafel, c.a, c.b)) << c.erste << c.zeichen << c.zweite;
+        }
     }
     Lernstand stand;
     stand.dazu('x', 3, 7, am(9800, 1, 2, true));
