@@ -48,8 +48,9 @@ string(TIMESTAMP KOPFRECHNEN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(doc/kopfrechnen.1.in kopfrechnen.1 @ONLY)
 
 set(packaging ${PROJECT_SOURCE_DIR}/cmake/packaging)
-# The drill's blue: behind the icon, and the web app's colours.
-set(KOPFRECHNEN_BLUE "#3465a4")
+# The drill's blue, the Windows console's own: behind the icon, and the web
+# app's colours.
+set(KOPFRECHNEN_BLUE "#000080")
 
 # The copyright line of LICENSE, for the Debian copyright file and the
 # Windows version information.

@@ -31,15 +31,15 @@ need_packages()
 }
 
 # Installs the web page's npm packages (web/node_modules) when missing. With
-# --tests also what drives the browser tests: puppeteer-core from npm and
-# Debian's Chromium.
+# --tests also what drives and checks the browser tests: puppeteer-core and
+# axe-core from npm, and Debian's Chromium.
 need_web_packages()
 {
     command -v npm >/dev/null || need_packages npm
     if [ "${1:-}" = --tests ]; then
         need_packages chromium
-        [ -d web/node_modules/puppeteer-core ] && [ -d web/node_modules/qrcode-generator ] \
-            || (cd web && npm ci --no-audit --no-fund)
+        [ -d web/node_modules/puppeteer-core ] && [ -d web/node_modules/axe-core ] \
+            && [ -d web/node_modules/qrcode-generator ] || (cd web && npm ci --no-audit --no-fund)
     else
         [ -d web/node_modules/@xterm/xterm ] && [ -d web/node_modules/qrcode-generator ] \
             || (cd web && npm ci --omit=dev --no-audit --no-fund)

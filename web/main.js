@@ -32,10 +32,14 @@ const { Terminal } = globalThis;
 
 const COLS = 60;
 const ROWS = 25;
-// The drill's colours, blue behind light aqua, as the terminal's own: the
-// first screen, which is not cleared, stands on blue like every later one.
-const BLUE = '#3465a4';
-const LIGHT_AQUA = '#34e2e2';
+// The drill's colours as the Windows console has them, as the terminal's
+// own: "color 1B", blue behind light aqua (12.8 : 1), and the farewell's
+// "0F", bright white on black; the first screen, which is not cleared,
+// stands on blue like every later one.
+const BLUE = '#000080';
+const LIGHT_AQUA = '#00ffff';
+const BLACK = '#000000';
+const BRIGHT_WHITE = '#ffffff';
 
 const stage = document.getElementById('stage');
 const container = document.getElementById('terminal');
@@ -422,7 +426,9 @@ function start() {
     scrollback: 0,
     fontFamily: FONT_FAMILY,
     fontSize: best.fontSize,
-    theme: { background: BLUE, foreground: LIGHT_AQUA, blue: BLUE, brightCyan: LIGHT_AQUA },
+    theme: {
+      background: BLUE, foreground: LIGHT_AQUA, blue: BLUE, brightCyan: LIGHT_AQUA, black: BLACK, brightWhite: BRIGHT_WHITE,
+    },
   });
   window.term = term;
   // Puts the terminal on the page, as large as fits, with the keyboard

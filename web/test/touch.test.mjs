@@ -190,7 +190,7 @@ test('the menu can be read out, and the keypad has German names', async () => {
 });
 
 test('the first menu stands on blue, like every later one', async () => {
-  const BLUE = [52, 101, 164]; // palette 4, the drill's background
+  const BLUE = [0, 0, 128]; // palette 4, the drill's background, the Windows console's blue
   for (const size of [{ device: 'iPad' }, {}]) {
     const s = await openDrill(env, size);
     // A cell the menu wrote, and cells nothing has written yet.

@@ -1,0 +1,79 @@
+// The page checked by axe-core (from npm) as a person with assistive
+// technology meets it: at the menu, in a series, at the rating, in the
+// settings dialog, in the Heft and in the name chooser, on a desktop, an
+// iPad and a phone: no violation. And the drill's colours are the Windows
+// console's own, light aqua on blue at 12.8 : 1.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import { after, before, test } from 'node:test';
+import { openDrill, solve, startBrowser } from './page.mjs';
+
+const require = createRequire(import.meta.url);
+const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+let env;
+before(async () => { env = await startBrowser(); });
+after(async () => { await env.close(); });
+
+// The violations axe-core finds on the page as it stands, one line each.
+async function violations(page) {
+  // Evaluated by the browser's own protocol, which the page's content
+  // security policy does not stop.
+  await page.evaluate(AXE);
+  return page.evaluate(async () => (await window.axe.run()).violations
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`));
+}
+
+// Opens a dialog by its button and waits for it.
+async function opened(page, button, dialog) {
+  await page.click(button);
+  await page.waitForSelector(`${dialog}[open]`);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+}
+
+for (const device of [null, 'iPad', 'Pixel 5']) {
+  test(`no accessibility fault in any state, on ${device || 'a desktop'}`, async () => {
+    const s = await openDrill(env, { device });
+    const found = {};
+    found.menu = await violations(s.page);
+    await s.type('a');
+    const task = await s.waitTask(1);
+    found.series = await violations(s.page);
+    await s.type(`${solve(task)}\r`);
+    for (let k = 2; k <= 10; k++) {
+      const t = await s.waitTask(k);
+      await s.type(`${solve(t)}\r`);
+    }
+    await s.waitText(25, 35, 'Taste druecken');
+    found.rating = await violations(s.page);
+    await s.type(' ');
+    await s.waitMenu();
+    await opened(s.page, '#open-settings', '#settings');
+    found.settings = await violations(s.page);
+    await s.page.keyboard.press('Escape');
+    await s.page.waitForSelector('#settings:not([open])');
+    await opened(s.page, '#open-heft', '#heft-view');
+    await s.page.waitForFunction(() => document.getElementById('heft-text').textContent !== '');
+    found.heft = await violations(s.page);
+    await s.page.click('#heft-close');
+    await opened(s.page, '#learner', '#learners');
+    found.learners = await violations(s.page);
+    for (const [state, list] of Object.entries(found)) {
+      assert.deepEqual(list, [], `${state}: ${list.join('; ')}`);
+    }
+    await s.page.close();
+  });
+}
+
+test('the drill stands in the console\'s light aqua on its blue', async () => {
+  const s = await openDrill(env);
+  assert.deepEqual(await s.pixel(1, 25), [0, 0, 128]);
+  const colours = await s.page.evaluate(() => {
+    const cell = document.querySelector('.xterm-rows .xterm-fg-14');
+    return cell && getComputedStyle(cell).color;
+  });
+  assert.equal(colours, 'rgb(0, 255, 255)');
+  assert.equal(await s.page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(0, 0, 128)');
+  await s.page.close();
+});
