@@ -268,11 +268,11 @@ function estimated(fontSize) {
   return { width: Math.round(cellWidth * COLS / ratio), height: Math.round(cellHeight * ROWS / ratio) };
 }
 
-// Chooses the layout and the largest font at which a terminal of `size`
+// Picks the layout and the largest font at which a terminal of `size`
 // at font size `at` would, scaled, lie inside the visible area with the
 // keypad beside or below it on a touch device (or the note below it
 // elsewhere).
-function choose(size, at) {
+function pick(size, at) {
   const view = window.visualViewport || { width: window.innerWidth, height: window.innerHeight };
   const layouts = touch() ? ['beside', 'below'] : ['desktop'];
   let best = null;
@@ -289,6 +289,23 @@ function choose(size, at) {
     }
   }
   stage.dataset.layout = best.layout;
+  return best;
+}
+
+// The terminal's font below which a phone also shows the row the drill
+// waits on in large (#task-line): the task is never smaller than this.
+const TASK_LINE_BELOW = 20;
+
+// Chooses the layout and the font as pick() does, with the large task
+// line beside the keypad where the terminal's font would be too small to
+// read the task.
+function choose(size, at) {
+  stage.dataset.small = 'false';
+  let best = pick(size, at);
+  if (touch() && best.fontSize < TASK_LINE_BELOW) {
+    stage.dataset.small = 'true';
+    best = pick(size, at);
+  }
   return best;
 }
 
@@ -686,6 +703,27 @@ function showText(term) {
   }
 }
 
+// The large task line (on a phone): the row the cursor stands in, where
+// the drill waits for an answer (the task and what is typed), and the row
+// before it once it has its verdict; read from the terminal's buffer, so
+// that it never differs from the screen, each run of blanks one blank.
+const taskLine = document.getElementById('task-line');
+function showTaskLine(term) {
+  const buffer = term.buffer.active;
+  const text = (row) => {
+    const line = row >= 0 ? buffer.getLine(buffer.viewportY + row) : null;
+    return line ? line.translateToString(true).trim().replace(/ +/g, ' ') : '';
+  };
+  const done = text(buffer.cursorY - 1);
+  const now = /sehr gut|falsch/.test(done) ? done : '';
+  if (taskLine.firstChild.textContent !== now) {
+    taskLine.firstChild.textContent = now;
+  }
+  if (taskLine.lastChild.textContent !== text(buffer.cursorY)) {
+    taskLine.lastChild.textContent = text(buffer.cursorY);
+  }
+}
+
 // Shows the rows as text once the frame with what was written is painted:
 // a reader announces it as soon, and the frame is not held up.
 let textPending = false;
@@ -695,6 +733,7 @@ function showTextSoon() {
     requestAnimationFrame(() => setTimeout(() => {
       textPending = false;
       showText(session.term);
+      showTaskLine(session.term);
     }));
   }
 }

@@ -77,3 +77,52 @@ test('the drill stands in the console\'s light aqua on its blue', async () => {
   assert.equal(await s.page.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(0, 0, 128)');
   await s.page.close();
 });
+
+// The task being answered is at least 20 CSS px on every device: on a
+// phone a large line above the keypad shows the row the drill waits on,
+// the same as the terminal's, and the row before it with its verdict;
+// screen readers are not given it twice. On a tablet or a desktop the
+// terminal itself is that large.
+for (const device of ['Pixel 5', 'iPhone SE', 'iPad', null]) {
+  test(`the task being answered is large enough to read, on ${device || 'a desktop'}`, async () => {
+    const s = await openDrill(env, { device });
+    await s.type('a');
+    const task = await s.waitTask(1);
+    await s.type(`${solve(task)}\r`);
+    const next = await s.waitTask(2);
+    await s.type('7');
+    await s.waitText(2, 23, '7');
+    // The line follows the terminal with the frame that paints it.
+    await s.page.waitForFunction(() => getComputedStyle(document.getElementById('task-line')).display === 'none'
+      || document.querySelector('#task-line .now').textContent.endsWith('= 7'));
+    const seen = await s.page.evaluate(() => {
+      const line = document.getElementById('task-line');
+      const now = line.querySelector('.now');
+      const fold = (row) => window.term.buffer.active.getLine(row).translateToString(true).trim().replace(/ +/g, ' ');
+      return {
+        terminal: window.term.options.fontSize,
+        shown: getComputedStyle(line).display !== 'none' && getComputedStyle(line).visibility === 'visible',
+        size: parseFloat(getComputedStyle(now).fontSize),
+        now: now.textContent,
+        done: line.querySelector('.done').textContent,
+        rows: [fold(0), fold(1)],
+        hidden: line.getAttribute('aria-hidden'),
+      };
+    });
+    if (seen.terminal >= 20) {
+      assert.equal(seen.shown, false, 'no second line where the terminal is large enough');
+    } else {
+      assert.ok(device !== null && device !== 'iPad', `a terminal of ${seen.terminal} px on ${device}`);
+      assert.equal(seen.shown, true);
+      assert.ok(seen.size >= 20, `${seen.size} px`);
+      assert.equal(seen.now, seen.rows[1]);
+      assert.equal(seen.now, `2 ${next.first} ${next.op} ${next.second} = 7`);
+      assert.equal(seen.done, seen.rows[0]);
+      assert.match(seen.done, / sehr gut$/);
+      assert.equal(seen.hidden, 'true');
+      const box = await s.page.$eval('#task-line .now', (e) => [e.scrollWidth, e.clientWidth]);
+      assert.ok(box[0] <= box[1], 'the line is not cut');
+    }
+    await s.page.close();
+  });
+}
