@@ -126,3 +126,26 @@ for (const device of ['Pixel 5', 'iPhone SE', 'iPad', null]) {
     await s.page.close();
   });
 }
+
+// The Heft fits the screen's width on a phone: nothing of the report runs
+// off its right edge, and nothing needs scrolling sideways.
+for (const device of ['Pixel 5', 'iPhone SE']) {
+  test(`the Heft fits the width of ${device}`, async () => {
+    const s = await openDrill(env, { device, url: `${env.url}#aufgaben=m2.5.10` });
+    await s.type('m');
+    for (let k = 1; k <= 10; k++) {
+      const task = await s.waitTask(k);
+      await s.type(`${solve(task) + (k % 3 === 0 ? 1 : 0)}\r`);
+    }
+    await s.waitText(25, 35, 'Taste druecken');
+    await s.type(' ');
+    await s.waitMenu();
+    await opened(s.page, '#open-heft', '#heft-view');
+    await s.page.waitForFunction(() => /Einmaleins: /.test(document.getElementById('heft-text').textContent));
+    const box = await s.page.$eval('#heft-text', (e) => ({ scroll: e.scrollWidth, client: e.clientWidth,
+      right: e.getBoundingClientRect().right, view: window.innerWidth }));
+    assert.ok(box.scroll <= box.client, `${box.scroll} px of report in ${box.client} px`);
+    assert.ok(box.right <= box.view, `the report ends at ${box.right} of ${box.view} px`);
+    await s.page.close();
+  });
+}
