@@ -123,7 +123,9 @@ const download = Date.now() - from;
 await d.page.click('#heft-close');
 from = Date.now();
 await d.page.click('#practise-mistakes');
-await d.s.waitTask(1);
+// The first task waiting for its answer: the cursor after it in row 1.
+await d.page.waitForFunction(() => window.term && window.term.buffer.active.cursorY === 0
+  && window.term.buffer.active.cursorX === 22, { timeout: 600000, polling: 50 });
 const mistakes = Date.now() - from;
 console.log(`web record of 1,000,000 rows (${(size / 1048576).toFixed(0)} MB): the Heft's report ${report} ms, `
   + `the download's file ${download} ms, a mistakes series to its first task ${mistakes} ms`);
