@@ -149,3 +149,33 @@ for (const device of ['Pixel 5', 'iPhone SE']) {
     await s.page.close();
   });
 }
+
+// The settings dialog in view: on a desktop and a tablet its QR code and
+// "Übernehmen" are in view when it opens, nothing to scroll; on a phone
+// its buttons stay in view while the rest scrolls.
+for (const [name, options, whole] of [['a desktop', { viewport: { width: 1280, height: 800 } }, true],
+  ['an iPad', { device: 'iPad' }, true], ['a Pixel 5', { device: 'Pixel 5' }, false]]) {
+  test(`the settings dialog in view on ${name}`, async () => {
+    const s = await openDrill(env, options);
+    await opened(s.page, '#open-settings', '#settings');
+    const inView = () => s.page.evaluate(() => {
+      const seen = (id) => {
+        const b = document.getElementById(id).getBoundingClientRect();
+        return b.top >= 0 && b.bottom <= window.innerHeight && b.left >= 0 && b.right <= window.innerWidth;
+      };
+      const d = document.getElementById('settings');
+      return { qr: seen('settings-qr'), apply: seen('settings-apply'), scrolls: d.scrollHeight > d.clientHeight };
+    });
+    let seen = await inView();
+    assert.equal(seen.apply, true, 'Übernehmen in view');
+    if (whole) {
+      assert.equal(seen.qr, true, 'the QR code in view');
+      assert.equal(seen.scrolls, false, 'nothing to scroll');
+    } else {
+      await s.page.$eval('#settings', (d) => { d.scrollTop = d.scrollHeight / 3; });
+      seen = await inView();
+      assert.equal(seen.apply, true, 'Übernehmen in view while the dialog scrolls');
+    }
+    await s.page.close();
+  });
+}
