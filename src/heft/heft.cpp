@@ -146,11 +146,6 @@ bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
 
 namespace {
 
-bool zeile_lesen(std::string_view zeile, HeftZeile& z)
-{
-    return heft_zeile_lesen(zeile, z);
-}
-
 // Calls `jede` for every line of `inhalt` after the header: the line
 // without its line end, and whether it ended (a last line without one was
 // cut short).
@@ -239,7 +234,7 @@ std::vector<HeftZeile> heft_lesen(std::string_view inhalt)
     std::vector<HeftZeile> gelesen;
     zeilen(inhalt, [&](std::string_view zeile, std::string_view, bool ganz) {
         HeftZeile z;
-        if (ganz && zeile_lesen(zeile, z))
+        if (ganz && heft_zeile_lesen(zeile, z))
             gelesen.push_back(std::move(z));
     });
     return gelesen;
