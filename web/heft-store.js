@@ -152,6 +152,13 @@ export async function wholeFile() {
   return parts.length > 1 ? parts : null;
 }
 
+// Whether the store holds any row, without reading them.
+export async function hasRows() {
+  const db = await database();
+  const keys = await result(db.transaction(ROWS, 'readonly').objectStore(ROWS).getAllKeys(null, 1));
+  return keys.length > 0;
+}
+
 // How much of the browser's room the site takes, or null.
 export async function room() {
   if (!navigator.storage || !navigator.storage.estimate) {

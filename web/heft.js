@@ -134,7 +134,7 @@ async function showReport() {
   const text = document.getElementById('heft-text');
   const { out, err } = await api.runProgram(['--learner', api.current(), '--report']);
   text.textContent = (err.length ? err : out).join('\n');
-  document.getElementById('heft-download').disabled = !(await api.record());
+  document.getElementById('heft-download').disabled = !(await api.hasRecord());
   const room = await api.room();
   document.getElementById('heft-room').textContent = room && room.quota
     ? `Das Heft und die Seite belegen ${megabytes(room.usage)} von ${megabytes(room.quota)}, die der Browser ihnen gibt.`

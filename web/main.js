@@ -672,6 +672,7 @@ const pageApi = {
   learners,
   current: () => currentLearner,
   record: async () => (await heftStoreModule()).wholeFile(),
+  hasRecord: async () => (await heftStoreModule()).hasRows(),
   room: async () => (await heftStoreModule()).room(),
   switchTo(name) {
     setLearner(name);
