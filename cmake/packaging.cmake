@@ -237,14 +237,15 @@ elseif(EMSCRIPTEN)
     COMMAND ${KOPFRECHNEN_NODE} ${PROJECT_SOURCE_DIR}/web/first-screen.mjs
       $<TARGET_FILE:kopfrechnen> $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
       ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html
-    DEPENDS kopfrechnen web/index.html web/first-screen.mjs
+    DEPENDS kopfrechnen web/index.html web/first-screen.mjs web/session.js
     COMMENT "The page with the drill's first screen")
   add_custom_target(page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)
 
   install(TARGETS kopfrechnen RUNTIME DESTINATION .)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
-    ${PROJECT_BINARY_DIR}/index.html web/main.js web/settings.js web/heft.js web/heft-store.js web/style.css
+    ${PROJECT_BINARY_DIR}/index.html web/main.js web/session.js web/program.js web/layout.js web/keys.js
+    web/mirror.js web/storage.js web/settings.js web/heft.js web/heft-store.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
     ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}

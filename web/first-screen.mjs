@@ -9,6 +9,7 @@
 // The page's <script type="application/json" id="first-screen"> gets the
 // screen as a JSON string.
 import fs from 'node:fs';
+import { programPage } from './session.js';
 
 const [js, wasm, page, out] = process.argv.slice(2);
 // The module's JavaScript is built for the web; `window` is all it asks of
@@ -19,17 +20,15 @@ const module = await WebAssembly.compile(fs.readFileSync(wasm));
 const written = [];
 const screen = await new Promise((resolve, reject) => {
   createKopfrechnen({
-    page: {
-      // An empty record: the standard drill reads none before its menu.
-      heftTeil: async () => null,
-      heftAnhaengen: async () => '',
+    // The page's own contract (session.js), with an empty record: the
+    // standard drill reads none before its menu.
+    page: programPage({
+      store: { heftTeil: async () => null, heftAnhaengen: async () => '' },
       write: (bytes) => written.push(Buffer.from(bytes)),
-      takeByte: () => -1,
-      nextByte: () => new Promise(() => {}),
       waiting: (what) => (what === 'choice' ? resolve(Buffer.concat(written).toString('utf8'))
         : reject(new Error(`the program first waits for "${what}", not for the menu's key`))),
       ended: () => reject(new Error('the program ended before its menu')),
-    },
+    }),
     arguments: ['--learner', 'Kind'],
     print: () => {},
     printErr: (line) => process.stderr.write(`kopfrechnen: ${line}\n`),

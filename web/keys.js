@@ -1,0 +1,94 @@
+// What is typed: taps on the keypad, the keys of a keyboard outside the
+// terminal (a tablet's, with nothing focused), and where the keyboard goes.
+// On a touch device the terminal never takes the focus, so that no soft
+// keyboard and no input method come between the child and the drill.
+
+import { touch } from './layout.js';
+
+// What the keypad's named buttons and the page's keyboard send, as the
+// terminal sends these keys.
+const KEY_BYTES = {
+  Enter: '\r', Backspace: '\x7f', Tab: '\t', Escape: '\x1b',
+  ArrowUp: '\x1b[A', ArrowDown: '\x1b[B', ArrowRight: '\x1b[C', ArrowLeft: '\x1b[D',
+};
+
+// The bytes a key typed outside the terminal sends, or null for none.
+function keyBytes(event) {
+  if (event.metaKey || event.altKey) {
+    return null;
+  }
+  if (event.ctrlKey) {
+    return /^[a-z]$/i.test(event.key) ? String.fromCharCode(event.key.toUpperCase().charCodeAt(0) & 0x1f) : null;
+  }
+  if (KEY_BYTES[event.key]) {
+    return KEY_BYTES[event.key];
+  }
+  return [...event.key].length === 1 ? event.key : null;
+}
+
+// Whether one of the page's dialogs is open: it has the keyboard then.
+function dialogOpen() {
+  return document.querySelector('dialog[open]') !== null;
+}
+
+// Sends what is typed to the session that `current()` gives (null before
+// the first), with `keypad` its buttons, `container` the terminal's place
+// and `again` the button that starts the drill anew.
+export function wireKeys({ keypad, container, again, current }) {
+  // A tap sends its key's bytes, as the key would. A button takes no
+  // focus, so keys typed afterwards still reach the page.
+  keypad.addEventListener('pointerdown', (event) => event.preventDefault());
+  // A tapped button lights up for a moment.
+  keypad.addEventListener('click', (event) => {
+    const button = event.target.closest('button');
+    if (button && current()) {
+      current().send(button.dataset.send || KEY_BYTES[button.dataset.key]);
+      button.classList.add('pressed');
+      setTimeout(() => button.classList.remove('pressed'), 150);
+    }
+  });
+
+  // On a touch device a tap on the terminal does not reach it, so that it
+  // does not take the focus and bring up the soft keyboard.
+  for (const type of ['pointerdown', 'mousedown', 'touchstart']) {
+    container.addEventListener(type, (event) => {
+      if (touch()) {
+        event.stopPropagation();
+        if (type === 'mousedown') {
+          event.preventDefault();
+        }
+      }
+    }, { capture: true });
+  }
+
+  // A key typed while the terminal does not have the focus goes to the
+  // program all the same.
+  document.addEventListener('keydown', (event) => {
+    const session = current();
+    if (!session || event.target === session.term.textarea || event.defaultPrevented || dialogOpen()) {
+      return;
+    }
+    const bytes = keyBytes(event);
+    if (bytes !== null) {
+      event.preventDefault();
+      session.send(bytes);
+    }
+  });
+
+  // With a fine pointer, a click anywhere gives the terminal the keyboard
+  // back.
+  document.addEventListener('pointerup', (event) => {
+    if (current() && !touch() && event.target !== again && !dialogOpen() && !event.target.closest('#tools')) {
+      current().term.focus();
+    }
+  });
+
+  // Back from a dialog, the terminal has the keyboard again.
+  for (const dialog of document.querySelectorAll('dialog')) {
+    dialog.addEventListener('close', () => {
+      if (current() && !touch() && !dialogOpen()) {
+        current().term.focus();
+      }
+    });
+  }
+}

@@ -1,0 +1,85 @@
+// Loading the program: its JavaScript (kopfrechnen.js, which defines
+// createKopfrechnen) and its module (kopfrechnen.wasm), fetched and
+// compiled once, and the record's store opened, for every instance the
+// page runs: a session's in the terminal, or one without a terminal for
+// what the program prints.
+
+import { openStore } from './storage.js';
+
+let program = null;
+// Whether a program has run in this page.
+let programRan = false;
+const RELOADED_KEY = 'kopfrechnen.neu-geladen';
+// What the page does when the program cannot be loaded, given by the page.
+let failed = () => {};
+
+// Says what the page does should the program not load: `then(message,
+// next)` tells the grown-up.
+export function whenCannotLoad(then) {
+  failed = then;
+}
+
+// Fetches and compiles the program once: the first call starts it (the
+// page calls it as soon as its first screen is on its way, so that the
+// program is there when the first key comes), later calls share it.
+export function loadProgram() {
+  program = program || Promise.all([
+    new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'kopfrechnen.js';
+      script.onload = () => resolve(globalThis.createKopfrechnen);
+      script.onerror = () => reject(new Error(`${script.src} did not load`));
+      document.head.appendChild(script);
+    }),
+    WebAssembly.compileStreaming(fetch('kopfrechnen.wasm')),
+    // The record's store, opened (the old rows moved into it) before the
+    // program reads it; without it the drill runs all the same, and says
+    // that it keeps nothing.
+    openStore().catch(() => {}),
+  ]).catch((error) => {
+    program = null;
+    cannotLoad();
+    throw error;
+  });
+  return program;
+}
+
+// The program has taken its command line and runs: a reload is no longer
+// the way out of a failed load.
+export function programRuns() {
+  programRan = true;
+  try {
+    window.sessionStorage.removeItem(RELOADED_KEY);
+  } catch (e) {
+    // Nothing to forget.
+  }
+}
+
+// The program could not be fetched. Before any program has run here, this
+// page is most likely an old release whose files are gone from the server
+// and from the stores, replaced by a new release meanwhile: it loads anew,
+// once, as the new release. Otherwise, or once more, it says so.
+function cannotLoad() {
+  try {
+    if (!programRan && window.sessionStorage.getItem(RELOADED_KEY) === null) {
+      window.sessionStorage.setItem(RELOADED_KEY, '1');
+      window.location.reload();
+      return;
+    }
+  } catch (e) {
+    // Without the tab's storage a reload could go round for ever.
+  }
+  failed('Das Kopfrechnen konnte nicht geladen werden.', 'Bitte die Seite später neu laden.');
+}
+
+// Runs a fresh instance of the program with `options` (its page, command
+// line and callbacks), on the module compiled once.
+export function runInstance(options) {
+  loadProgram().then(([createKopfrechnen, module]) => createKopfrechnen({
+    ...options,
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      return {};
+    },
+  }), () => {});
+}
