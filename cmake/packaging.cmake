@@ -241,11 +241,30 @@ elseif(EMSCRIPTEN)
     COMMENT "The page with the drill's first screen")
   add_custom_target(page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)
 
+  # The page's script: main.js and the modules it imports, bundled into
+  # one file by esbuild, so that the first menu waits for no second round
+  # of fetches (it did: 1.26 x the bare page's time to its menu instead of
+  # 1.02 x). What the page loads later (settings.js, heft.js and the
+  # record's store) stays in files of its own.
+  find_program(KOPFRECHNEN_ESBUILD esbuild)
+  if(NOT KOPFRECHNEN_ESBUILD)
+    message(FATAL_ERROR "The web page's script needs esbuild (Debian: esbuild); scripts/web installs it")
+  endif()
+  set(page_modules main.js session.js program.js layout.js keys.js mirror.js storage.js)
+  list(TRANSFORM page_modules PREPEND ${PROJECT_SOURCE_DIR}/web/)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/main.js
+    COMMAND ${KOPFRECHNEN_ESBUILD} ${PROJECT_SOURCE_DIR}/web/main.js --bundle --format=esm
+      --external:./settings.js --external:./heft.js --external:./heft-store.js
+      --log-level=warning --outfile=${PROJECT_BINARY_DIR}/main.js
+    DEPENDS ${page_modules}
+    COMMENT "The page's script, bundled")
+  add_custom_target(page-script ALL DEPENDS ${PROJECT_BINARY_DIR}/main.js)
+
   install(TARGETS kopfrechnen RUNTIME DESTINATION .)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
-    ${PROJECT_BINARY_DIR}/index.html web/main.js web/session.js web/program.js web/layout.js web/keys.js
-    web/mirror.js web/storage.js web/settings.js web/heft.js web/heft-store.js web/style.css
+    ${PROJECT_BINARY_DIR}/index.html ${PROJECT_BINARY_DIR}/main.js
+    web/settings.js web/heft.js web/heft-store.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
     ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}
