@@ -19,7 +19,7 @@ import zlib from 'node:zlib';
 import { SITE, named, startBrowser } from './test/page.mjs';
 import { serve } from './serve.mjs';
 
-const LOADS = 15;
+const LOADS = Number(process.env.KOPFRECHNEN_LOADS) || 15;
 
 // The bare page: xterm.js (its module, from the npm package) in the same
 // 60 x 25 terminal, and the menu's bytes written at once.
@@ -53,13 +53,16 @@ const PHONE = {
 };
 
 // Milliseconds from opening `url` in a new tab of `context` (the
-// navigation's start) to the whole menu in the terminal's rows, the cursor
-// beside it: the moment the terminal has put the menu into the page, which
-// the same frame paints. Measured in the page itself, as it happens, not
-// held up by the load event nor by the round trips to the browser. Also
-// the bytes the page took in until then (as sent, and unpacked); `phone`
-// slows the tab as the phone.
-async function toMenu(context, url, phone) {
+// navigation's start) to the first frame that shows the whole menu in the
+// terminal's rows, the cursor beside it, as painted: the time of the frame
+// after it. Measured in the page itself, as it happens, not held
+// up by the load event nor by the round trips to the browser. With
+// `press`, a key is pressed in that frame ("a", as a child's keyboard
+// sends it to the page), and `task` is the time to the frame that shows
+// the series' first task waiting for its answer. Also the bytes the page
+// took in until the menu (as sent, and unpacked); `phone` slows the tab as
+// the phone.
+async function toMenu(context, url, phone, press = false) {
   const page = await context.newPage();
   await page.setViewport({ width: 1280, height: 800 });
   if (phone) {
@@ -68,18 +71,45 @@ async function toMenu(context, url, phone) {
     await client.send('Network.enable');
     await client.send('Network.emulateNetworkConditions', PHONE.network);
   }
-  await page.evaluateOnNewDocument(() => {
+  await page.evaluateOnNewDocument((pressKey) => {
+    const buffer = () => window.term && window.term.element && window.term.buffer.active;
+    const row = (b, r) => b.getLine(b.viewportY + r).translateToString(true);
+    const menu = (b) => row(b, 6).trimEnd().endsWith('Abbruch mit    (e)') && b.cursorY === 6 && b.cursorX === 48;
+    const task = (b) => /^ *1 +\d+ [-+x:] +\d+ = $/.test(row(b, 0)) && b.cursorY === 0 && b.cursorX === 22;
+    const shown = (b, what) => {
+      const rows = window.term.element.querySelector('.xterm-rows');
+      return rows && rows.children.length > 6 && what(b);
+    };
+    // Calls `then(ms)` with the time of the frame after the one that
+    // paints what the page holds now: xterm.js changes its rows in an
+    // animation frame's callback, the frame after it is the next but one
+    // to call back (its time, taken as the browser began it, is not held
+    // up by what else the page does meanwhile).
+    const painted = (then) => requestAnimationFrame(() => requestAnimationFrame(then));
     const observer = new MutationObserver(() => {
-      const rows = window.term && window.term.element && window.term.element.querySelector('.xterm-rows');
-      const b = window.term && window.term.buffer.active;
-      if (rows && rows.children.length > 6 && rows.children[6].textContent.trimEnd().endsWith('Abbruch mit    (e)')
-          && b.cursorY === 6 && b.cursorX === 48) {
-        window.menuShown = performance.now();
+      const b = buffer();
+      if (!b) {
+        return;
+      }
+      if (!window.menuSeen && shown(b, menu)) {
+        window.menuSeen = true;
+        painted((t) => {
+          window.menuShown = t;
+          if (pressKey) {
+            document.dispatchEvent(new KeyboardEvent('keydown', { key: 'a', bubbles: true, cancelable: true }));
+          }
+        });
+        if (!pressKey) {
+          observer.disconnect();
+        }
+      } else if (window.menuSeen && !window.taskSeen && shown(b, task)) {
+        window.taskSeen = true;
         observer.disconnect();
+        painted((t) => { window.taskShown = t; });
       }
     });
     observer.observe(document, { subtree: true, childList: true, characterData: true });
-  });
+  }, press);
   await page.goto(url, { waitUntil: 'domcontentloaded' });
   const { ms, bytes } = await (await page.waitForFunction(() => window.menuShown && {
     ms: window.menuShown,
@@ -88,14 +118,18 @@ async function toMenu(context, url, phone) {
       .reduce((sum, e) => ({ sent: sum.sent + e.encodedBodySize, unpacked: sum.unpacked + e.decodedBodySize }),
         { sent: 0, unpacked: 0 }),
   }, { polling: 100, timeout: 60000 })).jsonValue();
-  return { page, ms: Math.round(ms), bytes };
+  const task = press
+    ? await (await page.waitForFunction(() => window.taskShown, { polling: 100, timeout: 60000 })).jsonValue()
+    : null;
+  return { page, ms: Math.round(ms), task: task && Math.round(task), bytes };
 }
 
 // One first visit (in a fresh context) and one second visit (in the same
-// context, once the drill's worker controls it) of `url`.
+// context, once the drill's worker controls it) of `url`; the drill's
+// first visit presses a key at its menu.
 async function visit(env, url, phone, drill) {
   const context = await env.browser.createBrowserContext();
-  const one = await toMenu(context, url, phone);
+  const one = await toMenu(context, url, phone, drill);
   if (drill) {
     await one.page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 60000 });
   }
@@ -103,18 +137,19 @@ async function visit(env, url, phone, drill) {
   await one.page.close();
   const two = await toMenu(context, url, phone);
   await context.close();
-  return { first: one.ms, second: two.ms, bytes: one.bytes };
+  return { first: one.ms, second: two.ms, task: one.task, bytes: one.bytes };
 }
 
 // The medians of LOADS visits of the drill and of the bare page, taken in
 // turns, so that whatever else the machine does falls on both alike.
 async function visits(env, drillUrl, bareUrl, phone = false) {
-  const times = { drill: { first: [], second: [] }, bare: { first: [], second: [] }, bytes: null };
+  const times = { drill: { first: [], second: [], task: [] }, bare: { first: [], second: [], task: [] }, bytes: null };
   for (let i = 0; i < LOADS; i++) {
     for (const [name, url] of [['drill', drillUrl], ['bare', bareUrl]]) {
       const t = await visit(env, url, phone, name === 'drill');
-      times[name].first.push(t.first);
-      times[name].second.push(t.second);
+      for (const v of ['first', 'second', 'task']) {
+        times[name][v].push(t[v]);
+      }
       if (name === 'drill') {
         times.bytes = t.bytes;
       }
@@ -122,7 +157,7 @@ async function visits(env, drillUrl, bareUrl, phone = false) {
   }
   const median = (a) => a.sort((x, y) => x - y)[a.length >> 1];
   for (const name of ['drill', 'bare']) {
-    for (const v of ['first', 'second']) {
+    for (const v of ['first', 'second', 'task']) {
       times[name][v] = median(times[name][v]);
     }
   }
@@ -160,4 +195,6 @@ for (const [where, t] of [['this machine', here], ['low-end phone', phone]]) {
     console.log(`  ${where.padEnd(13)} ${v.padEnd(6)} visit: ${String(t.drill[v]).padStart(5)} ms, bare page `
       + `${String(t.bare[v]).padStart(5)} ms, ratio ${(t.drill[v] / t.bare[v]).toFixed(2)}`);
   }
+  console.log(`  ${where.padEnd(13)} a key at the first menu to its first task: ${String(t.drill.task).padStart(5)} ms, `
+    + `bare page's menu ${String(t.bare.first).padStart(5)} ms, ratio ${(t.drill.task / t.bare.first).toFixed(2)}`);
 }

@@ -39,10 +39,12 @@ function rendered(term) {
 
 // The size of a character of the terminal's font at `fontSize`, measured
 // as xterm.js measures it: on a canvas where the browser has OffscreenCanvas
-// and the font box's metrics, else on a span of 32 of them.
+// and the font box's metrics, else on a span of 32 of them. The canvas is
+// made once.
+let context = null;
 function charSize(fontSize) {
   try {
-    const context = new OffscreenCanvas(100, 100).getContext('2d');
+    context = context || new OffscreenCanvas(100, 100).getContext('2d');
     context.font = `${fontSize}px ${FONT_FAMILY}`;
     const metrics = context.measureText('W');
     if ('fontBoundingBoxAscent' in metrics && 'fontBoundingBoxDescent' in metrics) {

@@ -27,7 +27,7 @@
 // the terminal shows it at once; the program is fetched meanwhile.
 
 import { coarsePointer, fit, layoutFor } from './layout.js';
-import { loadProgram, programRuns, whenCannotLoad } from './program.js';
+import { fetchProgram, programRuns, whenCannotLoad } from './program.js';
 import { Session, runProgram } from './session.js';
 import { wireKeys } from './keys.js';
 import { mirror } from './mirror.js';
@@ -269,6 +269,9 @@ if (window.visualViewport) {
 }
 coarsePointer().addEventListener('change', refit);
 again.addEventListener('click', start);
+// The program is fetched at once: the menu needs none of it, a child's
+// first key does.
+fetchProgram();
 showLearner();
 start();
 

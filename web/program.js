@@ -19,25 +19,53 @@ export function whenCannotLoad(then) {
   failed = then;
 }
 
-// Fetches and compiles the program once: the first call starts it (the
-// page calls it as soon as its first screen is on its way, so that the
-// program is there when the first key comes), later calls share it.
+// The program's JavaScript and its module, by the names the site gives
+// them.
+const SCRIPT = 'kopfrechnen.js';
+const MODULE = 'kopfrechnen.wasm';
+
+// The module's compilation as it comes in, and the script's preload.
+let compiled = null;
+
+// Starts fetching the program, once, before anything needs it: the module
+// compiled as its bytes come in, the script into the browser's cache (it
+// runs only when a start needs it, so that it does not hold up the first
+// screen). The page calls it first thing, so that the program is there by
+// the time the child presses the first key.
+export function fetchProgram() {
+  if (!compiled) {
+    compiled = WebAssembly.compileStreaming(fetch(MODULE));
+    compiled.catch(() => {});
+    const preload = document.createElement('link');
+    preload.rel = 'preload';
+    preload.as = 'script';
+    preload.href = SCRIPT;
+    document.head.appendChild(preload);
+  }
+  return compiled;
+}
+
+// The program, fetched and compiled once: the first call runs its script,
+// later calls share it.
 export function loadProgram() {
+  if (!program) {
+    // The record's store, opened meanwhile (the old rows moved into it):
+    // each of the program's calls of it waits for that; without it the
+    // drill runs all the same, and says that it keeps nothing.
+    openStore().catch(() => {});
+  }
   program = program || Promise.all([
     new Promise((resolve, reject) => {
       const script = document.createElement('script');
-      script.src = 'kopfrechnen.js';
+      script.src = SCRIPT;
       script.onload = () => resolve(globalThis.createKopfrechnen);
       script.onerror = () => reject(new Error(`${script.src} did not load`));
       document.head.appendChild(script);
     }),
-    WebAssembly.compileStreaming(fetch('kopfrechnen.wasm')),
-    // The record's store, opened (the old rows moved into it) before the
-    // program reads it; without it the drill runs all the same, and says
-    // that it keeps nothing.
-    openStore().catch(() => {}),
+    fetchProgram(),
   ]).catch((error) => {
     program = null;
+    compiled = null;
     cannotLoad();
     throw error;
   });

@@ -154,9 +154,13 @@ export class Session {
           term.textarea.blur();
         }
       });
-      if (!touch()) {
-        term.focus();
-      }
+      // The keyboard comes once the first frame is painted: what is typed
+      // meanwhile reaches the page, and from there the program.
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        if (!touch() && !this.disposed) {
+          term.focus();
+        }
+      }));
     };
 
     // The first screen is written at once, and the terminal put on the
