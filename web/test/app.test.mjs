@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { CONTENT_NAMED, SITE, named, openDrill, startBrowser } from './page.mjs';
+import { CONTENT_NAMED, SITE, chromiumOnly, named, openDrill, startBrowser } from './page.mjs';
 import { serve } from '../serve.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -69,7 +69,8 @@ async function stored(s) {
   return s.page.evaluate(async () => (await caches.keys()).filter((name) => name.startsWith('kopfrechnen-')));
 }
 
-test('Chromium finds the page installable, with its icons in their sizes', async () => {
+test('Chromium finds the page installable, with its icons in their sizes',
+  chromiumOnly('its check of a web app\'s installability (Page.getInstallabilityErrors)'), async () => {
   const s = await openDrill(env);
   await stored(s);
   const client = await s.page.createCDPSession();

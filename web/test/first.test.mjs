@@ -120,15 +120,22 @@ test('until the terminal shows its first screen its place is kept: nothing else 
   for (const size of [{}, { device: 'iPad' }, { device: 'iPad landscape' }, { device: 'Pixel 5' }]) {
     const s = await openDrill(env, {
       ...size,
-      // Where the buttons stand as soon as the page's script has run,
-      // before the terminal is on the page.
+      // Where the buttons stand the last time the page changes before the
+      // terminal is on it, and what the terminal holds as it comes.
       prepare: (page) => page.evaluateOnNewDocument(() => {
-        document.addEventListener('DOMContentLoaded', () => {
-          window.before = {
-            open: document.querySelector('#terminal .xterm') !== null,
-            rects: [...document.querySelectorAll('#tools button, #keypad button')].map((b) => JSON.stringify(b.getBoundingClientRect())),
-          };
+        const observer = new MutationObserver(() => {
+          if (document.querySelector('#terminal .xterm')) {
+            const buffer = window.term.buffer.active;
+            window.before.open = !buffer.getLine(buffer.viewportY + 6).translateToString(true).includes('Abbruch mit');
+            observer.disconnect();
+          } else if (document.querySelector('#tools button')) {
+            window.before = {
+              open: false,
+              rects: [...document.querySelectorAll('#tools button, #keypad button')].map((b) => JSON.stringify(b.getBoundingClientRect())),
+            };
+          }
         });
+        observer.observe(document, { subtree: true, childList: true, attributes: true });
       }),
     });
     const { before: seen, now } = await s.page.evaluate(() => ({

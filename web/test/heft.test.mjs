@@ -90,9 +90,7 @@ test('the download is heft.csv as the program wrote it', async () => {
   const { context, page } = await device();
   const s = await openIn(page);
   await play(s, 's', [3]);
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-download-'));
-  const client = await page.createCDPSession();
-  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: context.id });
+  const folder = await env.downloads(page, context);
   await page.click('#open-heft');
   await page.waitForSelector('#heft-view[open]');
   await page.click('#heft-download');
@@ -113,7 +111,6 @@ test('the download is heft.csv as the program wrote it', async () => {
     assert.equal(f[5], String(n + 1));
     assert.equal(f[9], n === 2 ? 'nein' : 'ja');
   }
-  fs.rmSync(folder, { recursive: true, force: true });
   await context.close();
 });
 

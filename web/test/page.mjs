@@ -1,9 +1,14 @@
 // Helpers for the browser tests of the web edition: the built site served on
-// a free port, headless Chromium driven by puppeteer-core, and the screen
+// a free port, headless Chromium or Firefox ESR driven by puppeteer-core
+// (Chromium by its own protocol, Firefox by WebDriver BiDi), and the screen
 // read from xterm.js's buffer as a person sees it: the characters of cells,
 // their colours and the cursor.
+//
+// KOPFRECHNEN_BROWSER=firefox runs the tests in Firefox; what only
+// Chromium can check is skipped there, with the reason (chromiumOnly()).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer, { KnownDevices } from 'puppeteer-core';
@@ -11,7 +16,15 @@ import { serve } from '../serve.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const SITE = process.env.KOPFRECHNEN_SITE || path.resolve(here, '../../build-web/site');
+export const BROWSER = process.env.KOPFRECHNEN_BROWSER || 'chromium';
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
+
+// The options of a test that only Chromium can run: in Firefox it is
+// skipped, and `why` says what Firefox lacks for it.
+export function chromiumOnly(why) {
+  return BROWSER === 'chromium' ? {} : { skip: `Chromium's alone: ${why}` };
+}
 
 // A name with the first 10 hex digits of its content's hash before the
 // extension, as the build names the site's files: stem, hash, extension.
@@ -30,24 +43,75 @@ export function named(name, folder = SITE) {
 }
 
 // Starts the server and the browser once for a test file; `args` are
-// further flags of Chromium's.
+// further flags of Chromium's. Chromium's sandbox is left off only for
+// root, where it does not start; Firefox saves downloads into a folder of
+// its own (downloads()).
 export async function startBrowser(args = []) {
   const { server, url } = await serve(SITE);
-  const browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
+  const saved = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-downloads-'));
+  // Firefox emulates a device's screen but not its pointer: a touch
+  // device is a second Firefox whose pointer is coarse (without hover) and
+  // that has touch events, started when a test first needs one.
+  const firefox = (prefs = {}) => puppeteer.launch({
+    browser: 'firefox',
+    executablePath: FIREFOX,
     headless: true,
-    args: [
-      '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      '--autoplay-policy=no-user-gesture-required', ...args,
-    ],
+    extraPrefsFirefox: {
+      'browser.download.folderList': 2,
+      'browser.download.dir': saved,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'media.autoplay.default': 0,
+      ...prefs,
+    },
   });
+  let touchBrowser = null;
+  const browser = BROWSER === 'firefox'
+    ? await firefox()
+    : await puppeteer.launch({
+      executablePath: CHROMIUM,
+      headless: true,
+      args: [
+        ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+        '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        '--autoplay-policy=no-user-gesture-required', ...args,
+      ],
+    });
   return {
     url,
     browser,
+    // The folder that the downloads of `page` (in `context`) go to, empty;
+    // removed with the browser.
+    async downloads(page, context) {
+      if (BROWSER === 'firefox') {
+        for (const file of fs.readdirSync(saved)) {
+          fs.rmSync(path.join(saved, file), { force: true });
+        }
+        return saved;
+      }
+      const folder = fs.mkdtempSync(path.join(saved, 'chromium-'));
+      const client = await page.createCDPSession();
+      await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: context.id });
+      return folder;
+    },
+    // Where a page of a touch device opens: in Firefox the second one.
+    touch() {
+      if (BROWSER !== 'firefox') {
+        return browser;
+      }
+      touchBrowser = touchBrowser || firefox({
+        'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1, 'dom.w3c_touch_events.enabled': 1,
+      });
+      return touchBrowser;
+    },
     async close() {
+      if (touchBrowser) {
+        await (await touchBrowser).close();
+      }
       await browser.close();
       await new Promise((resolve) => server.close(resolve));
+      fs.rmSync(saved, { recursive: true, force: true });
     },
   };
 }
@@ -62,6 +126,9 @@ export async function startBrowser(args = []) {
 export async function openDrill(env, {
   device = null, viewport = { width: 1024, height: 768 }, url = env.url, context = env.browser, prepare = null,
 } = {}) {
+  if (device && KnownDevices[device].viewport.hasTouch && context === env.browser) {
+    context = await env.touch();
+  }
   const page = await context.newPage();
   if (device) {
     await page.emulate(KnownDevices[device]);

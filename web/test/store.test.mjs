@@ -123,18 +123,16 @@ test('a large record taken in through "Heft übernehmen", an answer after it, an
 
   // An answer after it is kept, and the download holds every row.
   await play(s, 'd');
-  const client = await page.createCDPSession();
-  await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: context.id });
-  fs.rmSync(tablet);
+  const downloaded = path.join(await env.downloads(page, context), 'heft.csv');
   await page.click('#open-heft');
   await page.waitForSelector('#heft-view[open]');
   await page.waitForFunction(() => !document.getElementById('heft-download').disabled, { timeout: 120000 });
   await page.click('#heft-download');
-  for (let n = 0; n < 600 && !fs.existsSync(tablet); n++) {
+  for (let n = 0; n < 600 && !fs.existsSync(downloaded); n++) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
   await new Promise((resolve) => setTimeout(resolve, 500));
-  const lines = fs.readFileSync(tablet, 'utf8').split('\r\n');
+  const lines = fs.readFileSync(downloaded, 'utf8').split('\r\n');
   assert.equal(lines[0], HEADER.slice(0, -2));
   assert.equal(lines.length, 1 + many + 10 + 1);
   assert.equal(lines.filter((l) => l.split(';')[4] === 'd').length, 10);

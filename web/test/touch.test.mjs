@@ -1,10 +1,10 @@
-// The web edition on the devices children hold, as Chromium emulates them
-// (viewport, touch, coarse pointer): the whole screen in view, the keypad
+// The web edition on the devices children hold, as the browsers emulate
+// them (viewport, touch, coarse pointer): the whole screen in view, the keypad
 // for what the drill waits for, taps instead of a soft keyboard.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { KnownDevices } from 'puppeteer-core';
-import { MENU, openDrill, solve, startBrowser } from './page.mjs';
+import { BROWSER, MENU, chromiumOnly, openDrill, solve, startBrowser } from './page.mjs';
 
 let env;
 before(async () => { env = await startBrowser(); });
@@ -63,9 +63,12 @@ function assertFits(l, minFont, what) {
   assert.equal(misfit(l, minFont), '', what);
 }
 
+// The smallest font each size must get. Firefox's monospace cells are a
+// little higher than Chromium's at the same font, so that 25 rows of 11 px
+// do not fit a landscape phone's 393 px there.
 const SIZES = [
   { device: 'Pixel 5', minFont: 10 },
-  { device: 'Pixel 5 landscape', minFont: 11 },
+  { device: 'Pixel 5 landscape', minFont: BROWSER === 'firefox' ? 10 : 11 },
   { device: 'iPad', minFont: 18 },
   { device: 'iPad landscape', minFont: 18 },
   { viewport: { width: 1280, height: 800 }, minFont: 20 },
@@ -166,7 +169,8 @@ test('a tap never gives the terminal the focus; a tablet keyboard still types', 
   await menu.page.close();
 });
 
-test('the menu can be read out, and the keypad has German names', async () => {
+test('the menu can be read out, and the keypad has German names',
+  chromiumOnly('the page\'s accessibility tree as the browser gives it to a screen reader (Accessibility.getFullAXTree)'), async () => {
   const s = await openDrill(env, { device: 'iPad' });
   const names = [];
   const walk = (node) => {
