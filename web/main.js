@@ -177,6 +177,7 @@ function start() {
   window.term = current.term;
   // Drawn ahead, the menu takes its keys at once.
   stage.dataset.waiting = current.drawnAhead ? 'choice' : 'start';
+  stage.dataset.ready = '';
 }
 
 // What heft.js needs of the page.
