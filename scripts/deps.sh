@@ -37,9 +37,10 @@ need_web_packages()
 {
     command -v npm >/dev/null || need_packages npm
     if [ "${1:-}" = --tests ]; then
-        need_packages chromium
+        need_packages chromium firefox-esr
         [ -d web/node_modules/puppeteer-core ] && [ -d web/node_modules/axe-core ] \
-            && [ -d web/node_modules/qrcode-generator ] || (cd web && npm ci --no-audit --no-fund)
+            && [ -d web/node_modules/lighthouse ] && [ -d web/node_modules/qrcode-generator ] \
+            || (cd web && npm ci --no-audit --no-fund)
     else
         [ -d web/node_modules/@xterm/xterm ] && [ -d web/node_modules/qrcode-generator ] \
             || (cd web && npm ci --omit=dev --no-audit --no-fund)

@@ -6,8 +6,10 @@
 // menu itself, measured in turns in the same run: on this machine, and as
 // a low-end phone on a slow network (CPU 4 x slower, 150 ms latency,
 // 1.6 Mbit/s down), the site served compressed as web/serve.mjs serves it.
-// Also the bytes the page takes in before its menu shows, as sent and
-// unpacked. Asserts nothing.
+// On a first visit also a key pressed as soon as the menu shows, and the
+// time to the series' first task. Also the bytes the page takes in before
+// its menu shows, as sent and unpacked, and Lighthouse's scores as a phone
+// beside the bare page's. Asserts nothing.
 //
 // Chromium opens a page of its own for the omnibox popup in every new tab,
 // which costs a first visit more than the drill itself; both pages are
@@ -16,6 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
+import lighthouse from 'lighthouse';
 import { SITE, named, startBrowser } from './test/page.mjs';
 import { serve } from './serve.mjs';
 
@@ -174,13 +177,49 @@ for (const name of fs.readdirSync(SITE)) {
     packed += fs.statSync(fs.existsSync(gz) ? gz : path.join(SITE, name)).size;
   }
 }
-const env = await startBrowser(['--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,PreloadTopChromeWebUI']);
+// Lighthouse's audit of `url` as a phone (its default: a mobile screen,
+// its simulated slow CPU and network), in a tab of its own, the site's
+// storage cleared first: the categories' scores (0 to 100) and the
+// performance metrics.
+async function audit(env, url, categories) {
+  const port = Number(new URL(env.browser.wsEndpoint()).port);
+  const { lhr } = await lighthouse(url, { port, output: 'json', logLevel: 'error', onlyCategories: categories });
+  const metric = (id) => lhr.audits[id].numericValue;
+  return {
+    ...Object.fromEntries(Object.entries(lhr.categories).map(([id, c]) => [id, Math.round(c.score * 100)])),
+    fcp: metric('first-contentful-paint'),
+    lcp: metric('largest-contentful-paint'),
+    tbt: metric('total-blocking-time'),
+    cls: metric('cumulative-layout-shift'),
+  };
+}
+
+// The medians of AUDITS audits each of the drill and the bare page, taken
+// in turns.
+const AUDITS = Number(process.env.KOPFRECHNEN_AUDITS) || 5;
+async function audits(env, drillUrl, bareUrl) {
+  const runs = { drill: [], bare: [] };
+  for (let i = 0; i < AUDITS; i++) {
+    runs.drill.push(await audit(env, drillUrl, ['performance', 'accessibility', 'best-practices']));
+    runs.bare.push(await audit(env, bareUrl, ['performance']));
+  }
+  const median = (list, key) => list.map((r) => r[key]).sort((x, y) => x - y)[list.length >> 1];
+  const result = {};
+  for (const [name, list] of Object.entries(runs)) {
+    result[name] = Object.fromEntries(Object.keys(list[0]).map((key) => [key, median(list, key)]));
+  }
+  return result;
+}
+
+const env = await startBrowser(['--remote-debugging-port=0',
+  '--disable-features=WebUIOmniboxPopup,WebUIOmniboxAimPopup,PreloadTopChromeWebUI']);
 const bareServer = await serve(bare);
 // One visit of each first, so that the browser itself is warm.
 await visit(env, env.url, false, true);
 await visit(env, bareServer.url, false, false);
 const here = await visits(env, env.url, bareServer.url);
 const phone = await visits(env, env.url, bareServer.url, true);
+const lh = await audits(env, env.url, bareServer.url);
 await new Promise((resolve) => bareServer.server.close(resolve));
 await env.close();
 fs.rmSync(bare, { recursive: true, force: true });
@@ -198,3 +237,10 @@ for (const [where, t] of [['this machine', here], ['low-end phone', phone]]) {
   console.log(`  ${where.padEnd(13)} a key at the first menu to its first task: ${String(t.drill.task).padStart(5)} ms, `
     + `bare page's menu ${String(t.bare.first).padStart(5)} ms, ratio ${(t.drill.task / t.bare.first).toFixed(2)}`);
 }
+const ms = (n) => `${Math.round(n)} ms`;
+console.log(`Lighthouse as a phone, median of ${AUDITS} audits each, in turns with the bare page:`);
+for (const [name, r] of [['drill', lh.drill], ['bare page', lh.bare]]) {
+  console.log(`  ${name.padEnd(9)} performance ${String(r.performance).padStart(3)}: first paint ${ms(r.fcp)}, `
+    + `largest ${ms(r.lcp)}, blocking ${ms(r.tbt)}, layout shift ${r.cls.toFixed(3)}`);
+}
+console.log(`  drill     accessibility ${lh.drill.accessibility}, best practices ${lh.drill['best-practices']}`);

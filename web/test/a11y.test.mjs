@@ -1,19 +1,21 @@
 // The page checked by axe-core (from npm) as a person with assistive
 // technology meets it: at the menu, in a series, at the rating, in the
 // settings dialog, in the Heft and in the name chooser, on a desktop, an
-// iPad and a phone: no violation. And the drill's colours are the Windows
+// iPad and a phone: no violation; Lighthouse's accessibility and best
+// practices at 100 on a phone. And the drill's colours are the Windows
 // console's own, light aqua on blue at 12.8 : 1.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import { openDrill, solve, startBrowser } from './page.mjs';
+import lighthouse from 'lighthouse';
+import { chromiumOnly, openDrill, solve, startBrowser } from './page.mjs';
 
 const require = createRequire(import.meta.url);
 const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 let env;
-before(async () => { env = await startBrowser(); });
+before(async () => { env = await startBrowser(['--remote-debugging-port=0']); });
 after(async () => { await env.close(); });
 
 // The violations axe-core finds on the page as it stands, one line each.
@@ -179,3 +181,17 @@ for (const [name, options, whole] of [['a desktop', { viewport: { width: 1280, h
     await s.page.close();
   });
 }
+
+test('Lighthouse rates the page 100 for accessibility and for best practices on a phone',
+  chromiumOnly('Lighthouse, which audits a page through Chromium\'s own protocol'), async () => {
+  const port = Number(new URL(env.browser.wsEndpoint()).port);
+  const { lhr } = await lighthouse(env.url, {
+    port, output: 'json', logLevel: 'error', onlyCategories: ['accessibility', 'best-practices'],
+  });
+  assert.equal(lhr.configSettings.formFactor, 'mobile');
+  const failed = Object.values(lhr.audits)
+    .filter((a) => a.score !== null && a.score < 1 && ['binary', 'numeric', 'metricSavings'].includes(a.scoreDisplayMode))
+    .map((a) => `${a.id}: ${a.title}`);
+  assert.deepEqual(Object.fromEntries(Object.entries(lhr.categories).map(([id, c]) => [id, c.score])),
+    { accessibility: 1, 'best-practices': 1 }, failed.join('\n'));
+});
