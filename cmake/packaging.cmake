@@ -244,8 +244,8 @@ elseif(EMSCRIPTEN)
   # The page's script: main.js and the modules it imports, bundled into
   # one file by esbuild, so that the first menu waits for no second round
   # of fetches (it did: 1.26 x the bare page's time to its menu instead of
-  # 1.02 x). What the page loads later (settings.js, heft.js and the
-  # record's store) stays in files of its own.
+  # 0.98 x, on this machine). What the page loads later (settings.js,
+  # heft.js and the record's store) stays in files of its own.
   find_program(KOPFRECHNEN_ESBUILD esbuild)
   if(NOT KOPFRECHNEN_ESBUILD)
     message(FATAL_ERROR "The web page's script needs esbuild (Debian: esbuild); scripts/web installs it")

@@ -167,6 +167,11 @@ function start() {
           refused(message);
         }
       },
+      // The page shows once the terminal is on it, so that its first
+      // frame has the first screen in it, and nothing moves after.
+      shown() {
+        stage.dataset.ready = '';
+      },
       error: (line) => refused(line),
       bell: beep,
       written: mirrored,
@@ -177,7 +182,6 @@ function start() {
   window.term = current.term;
   // Drawn ahead, the menu takes its keys at once.
   stage.dataset.waiting = current.drawnAhead ? 'choice' : 'start';
-  stage.dataset.ready = '';
 }
 
 // What heft.js needs of the page.

@@ -115,7 +115,8 @@ export function runProgram(args, store, files = new Map()) {
 // A start of the drill in `container`, at the layout `best` (layout.js),
 // with the program's command line `args`. `firstScreen` is the screen the
 // program will write first, to be drawn ahead, or null. Tells `on`:
-// running() once the program has taken its command line, waiting(what),
+// shown() once the terminal is on the page, running() once the program
+// has taken its command line, waiting(what),
 // ended(), refused(errors) when it is done without a screen, error(line)
 // for a line on standard error once it has ended, bell() and written()
 // after each write; again() for Enter once it has ended.
@@ -149,6 +150,7 @@ export class Session {
       container.style.width = '';
       container.style.height = '';
       apply(term, best);
+      on.shown();
       term.textarea.addEventListener('focus', () => {
         if (touch()) {
           term.textarea.blur();
