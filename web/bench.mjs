@@ -227,7 +227,7 @@ fs.rmSync(bare, { recursive: true, force: true });
 const kb = (n) => `${(n / 1024).toFixed(0)} KB`;
 const wasm = fs.statSync(path.join(SITE, named('kopfrechnen.wasm'))).size;
 console.log(`web site: ${kb(plain)} (module ${kb(wasm)}), gzip ${kb(packed)}; before the menu it takes in `
-  + `${kb(here.bytes.sent)} as sent, ${kb(here.bytes.unpacked)} unpacked`);
+  + `${kb(here.bytes.sent)} as sent, ${kb(here.bytes.unpacked)} unpacked (the program, fetched meanwhile, among them)`);
 console.log(`open to menu, median of ${LOADS} loads each, in turns with the bare page:`);
 for (const [where, t] of [['this machine', here], ['low-end phone', phone]]) {
   for (const v of ['first', 'second']) {
