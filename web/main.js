@@ -36,6 +36,10 @@ import {
   rememberedSet, room, setLearner, showInAddress, store, stored,
 } from './storage.js';
 
+// The program is fetched first thing: the menu needs none of it, a
+// child's first key does.
+fetchProgram();
+
 const stage = document.getElementById('stage');
 const container = document.getElementById('terminal');
 const endedNote = document.getElementById('ended');
@@ -274,9 +278,6 @@ if (window.visualViewport) {
 }
 coarsePointer().addEventListener('change', refit);
 again.addEventListener('click', start);
-// The program is fetched at once: the menu needs none of it, a child's
-// first key does.
-fetchProgram();
 showLearner();
 start();
 

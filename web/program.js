@@ -1,8 +1,8 @@
 // Loading the program: its JavaScript (kopfrechnen.js, which defines
 // createKopfrechnen) and its module (kopfrechnen.wasm), fetched and
-// compiled once, and the record's store opened, for every instance the
-// page runs: a session's in the terminal, or one without a terminal for
-// what the program prints.
+// compiled once for every instance the page runs (a session's in the
+// terminal, or one without a terminal for what the program prints), and
+// the record's store opened once one runs.
 
 import { openStore } from './storage.js';
 
@@ -24,37 +24,15 @@ export function whenCannotLoad(then) {
 const SCRIPT = 'kopfrechnen.js';
 const MODULE = 'kopfrechnen.wasm';
 
-// The module's compilation as it comes in, and the script's preload.
-let compiled = null;
+// The program's script, run, and its module, compiled.
+let loaded = null;
 
-// Starts fetching the program, once, before anything needs it: the module
-// compiled as its bytes come in, the script into the browser's cache (it
-// runs only when a start needs it, so that it does not hold up the first
-// screen). The page calls it first thing, so that the program is there by
-// the time the child presses the first key.
+// Starts fetching the program, once, before anything needs it: its script
+// runs as soon as it is here (it only defines createKopfrechnen), and its
+// module is compiled as its bytes come in. The page calls it first thing,
+// so that the program is there by the time the child presses the first key.
 export function fetchProgram() {
-  if (!compiled) {
-    compiled = WebAssembly.compileStreaming(fetch(MODULE));
-    compiled.catch(() => {});
-    const preload = document.createElement('link');
-    preload.rel = 'preload';
-    preload.as = 'script';
-    preload.href = SCRIPT;
-    document.head.appendChild(preload);
-  }
-  return compiled;
-}
-
-// The program, fetched and compiled once: the first call runs its script,
-// later calls share it.
-export function loadProgram() {
-  if (!program) {
-    // The record's store, opened meanwhile (the old rows moved into it):
-    // each of the program's calls of it waits for that; without it the
-    // drill runs all the same, and says that it keeps nothing.
-    openStore().catch(() => {});
-  }
-  program = program || Promise.all([
+  loaded = loaded || Promise.all([
     new Promise((resolve, reject) => {
       const script = document.createElement('script');
       script.src = SCRIPT;
@@ -62,10 +40,17 @@ export function loadProgram() {
       script.onerror = () => reject(new Error(`${script.src} did not load`));
       document.head.appendChild(script);
     }),
-    fetchProgram(),
-  ]).catch((error) => {
+    WebAssembly.compileStreaming(fetch(MODULE)),
+  ]);
+  loaded.catch(() => {});
+  return loaded;
+}
+
+// The program, fetched and compiled once, for every start.
+export function loadProgram() {
+  program = program || fetchProgram().catch((error) => {
     program = null;
-    compiled = null;
+    loaded = null;
     cannotLoad();
     throw error;
   });
@@ -75,6 +60,11 @@ export function loadProgram() {
 // The program has taken its command line and runs: a reload is no longer
 // the way out of a failed load.
 export function programRuns() {
+  // The record's store is opened now (the old rows moved into it), out of
+  // the way of the first key: each of the program's calls of it waits for
+  // that; without it the drill runs all the same, and says that it keeps
+  // nothing.
+  openStore().catch(() => {});
   programRan = true;
   try {
     window.sessionStorage.removeItem(RELOADED_KEY);
