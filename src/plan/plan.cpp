@@ -401,6 +401,27 @@ PlanAufgabe ziehen(PlanZiehung& ziehung, short z)
     return ziehung.letzte;
 }
 
+// The operations that menu key `taste` draws from, marked in `arten`: the
+// one it names, which it returns; for any other key (g) those the set has
+// rules for, or all four where it has none, and 0.
+short arten_der_taste(const PlanZiehung& ziehung, char taste, bool arten[5])
+{
+    short z = operation(taste);
+    if (z != 0) {
+        arten[z] = true;
+        return z;
+    }
+    bool keine = true;
+    for (short o = PLAN_ADD; o <= PLAN_DIV; ++o) {
+        arten[o] = ziehung.plan.regel[o].given;
+        keine = keine && !arten[o];
+    }
+    if (keine)
+        for (short o = PLAN_ADD; o <= PLAN_DIV; ++o)
+            arten[o] = true;
+    return 0;
+}
+
 } // namespace
 
 PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
@@ -424,19 +445,9 @@ PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
 
 PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
 {
-    short z = operation(taste);
-    if (z != 0)
-        return ziehen(ziehung, z);
     bool arten[5] = {};
-    bool keine = true;
-    for (short o = PLAN_ADD; o <= PLAN_DIV; ++o) {
-        arten[o] = ziehung.plan.regel[o].given;
-        keine = keine && !arten[o];
-    }
-    if (keine)
-        for (short o = PLAN_ADD; o <= PLAN_DIV; ++o)
-            arten[o] = true;
-    return plan_ziehen_unter(ziehung, arten);
+    short z = arten_der_taste(ziehung, taste, arten);
+    return z != 0 ? ziehen(ziehung, z) : plan_ziehen_unter(ziehung, arten);
 }
 
 void plan_gezeigt(PlanZiehung& ziehung, const PlanAufgabe& aufgabe)
@@ -459,16 +470,7 @@ std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
 {
     // The operations the key allows, as plan_ziehen() draws them.
     bool arten[5] = {};
-    short eine = static_cast<short>(std::string_view(" asmd").find(taste));
-    if (eine >= 1 && eine <= 4) {
-        arten[eine] = true;
-    } else {
-        bool regeln = false;
-        for (short z = 1; z <= 4; ++z)
-            regeln = regeln || ziehung.plan.regel[z].given;
-        for (short z = 1; z <= 4; ++z)
-            arten[z] = !regeln || ziehung.plan.regel[z].given;
-    }
+    short eine = arten_der_taste(ziehung, taste, arten);
     struct Kandidat {
         PlanAufgabe aufgabe;
         PlanStand stand;
@@ -504,7 +506,7 @@ std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
                 continue;
             if (wahl == alle.size())
                 wahl = n;
-            if (eine >= 1 && eine <= 4)
+            if (eine != 0)
                 break;
             if (serie.empty() || alle[n].aufgabe.z != serie.back().z) {
                 wahl = n;
