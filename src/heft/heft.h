@@ -22,6 +22,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // What a new file starts with: the byte-order mark and the header row.
@@ -150,21 +151,16 @@ struct HeftStand {
                 std::vector<Platz> alt(plaetze_.empty() ? 64 : 2 * plaetze_.size());
                 alt.swap(plaetze_);
                 belegt_ = 0;
-                for (const Platz& p : alt)
+                for (Platz& p : alt)
                     if (p.schluessel != KEINE)
-                        (*this)[p.schluessel] = p.wert;
+                        (*this)[p.schluessel] = std::move(p.wert);
             }
-            std::size_t maske = plaetze_.size() - 1;
-            for (std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & maske;; at = (at + 1) & maske) {
-                Platz& p = plaetze_[at];
-                if (p.schluessel == KEINE) {
-                    p.schluessel = s;
-                    ++belegt_;
-                    return p.wert;
-                }
-                if (p.schluessel == s)
-                    return p.wert;
+            Platz& p = plaetze_[platz(s)];
+            if (p.schluessel == KEINE) {
+                p.schluessel = s;
+                ++belegt_;
             }
+            return p.wert;
         }
         std::size_t size() const { return belegt_; }
         // The task's value, or null where it has none.
@@ -172,14 +168,8 @@ struct HeftStand {
         {
             if (plaetze_.empty())
                 return nullptr;
-            std::size_t maske = plaetze_.size() - 1;
-            for (std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & maske;; at = (at + 1) & maske) {
-                const Platz& p = plaetze_[at];
-                if (p.schluessel == s)
-                    return &p.wert;
-                if (p.schluessel == KEINE)
-                    return nullptr;
-            }
+            const Platz& p = plaetze_[platz(s)];
+            return p.schluessel == s ? &p.wert : nullptr;
         }
         // Calls `jede(schluessel, wert)` for every task.
         template <typename F>
@@ -191,6 +181,15 @@ struct HeftStand {
         }
 
     private:
+        // The place of task `s`, or the free place where it would go.
+        std::size_t platz(Schluessel s) const
+        {
+            std::size_t maske = plaetze_.size() - 1;
+            std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & maske;
+            while (plaetze_[at].schluessel != s && plaetze_[at].schluessel != KEINE)
+                at = (at + 1) & maske;
+            return at;
+        }
         std::vector<Platz> plaetze_;
         std::size_t belegt_ = 0;
     };
