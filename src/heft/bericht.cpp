@@ -113,6 +113,12 @@ const Zeichen STUFEN[5] = {
     {"\u25cf", "\x1b[1;32m", "automatisiert"},
 };
 
+// The symbol of a level, in its colour where there are colours.
+std::string symbol(const Zeichen& z, bool farben)
+{
+    return z.farbe ? bunt(farben, z.farbe, z.symbol) : std::string(z.symbol);
+}
+
 // The tables the child practised: for each, the line of counts, the
 // legend and the grid, row a and column b the fact a x b (a + b).
 std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
@@ -136,8 +142,7 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
         std::string legende;
         for (int stufe = 4; stufe >= 0; --stufe) {
             const Zeichen& z = STUFEN[stufe];
-            legende += (stufe == 4 ? "" : "  ") + (z.farbe ? bunt(farben, z.farbe, z.symbol) : std::string(z.symbol)) + " "
-                       + z.wort;
+            legende += (stufe == 4 ? "" : "  ") + symbol(z, farben) + " " + z.wort;
         }
         text += legende + "\n" + t.fakt + "\n";
         text += "automatisiert: zuletzt 3-mal richtig in je " + std::to_string(sekunden) + " s, an 2 Tagen\n";
@@ -150,8 +155,7 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
             text += auf(std::to_string(a), 3, true);
             for (int b = 1; b <= 10; ++b) {
                 const LernFakt* f = stand.fakt(t.nummer, a, b);
-                const Zeichen& z = STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))];
-                text += "   " + (z.farbe ? bunt(farben, z.farbe, z.symbol) : std::string(z.symbol));
+                text += "   " + symbol(STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))], farben);
             }
             text += "\n";
         }
