@@ -9,6 +9,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -144,12 +145,16 @@ int ohne_drill(const Aufruf& aufruf, const std::string& name)
     return status;
 }
 
+// The operator of the record's rows, by operation code (PLAN_ADD to
+// PLAN_DIV).
+constexpr std::string_view ZEICHEN = " +-x:";
+
 // The child's open mistakes as tasks of the drill.
 std::vector<PlanAufgabe> offene_fehler(const std::string& name)
 {
     std::vector<PlanAufgabe> aufgaben;
     for (const HeftAufgabe& f : heft_fehler(name)) {
-        short z = static_cast<short>(std::string(" +-x:").find(f.zeichen));
+        short z = static_cast<short>(ZEICHEN.find(f.zeichen));
         if (z >= 1 && z <= 4)
             aufgaben.push_back({z, f.erste, f.zweite});
     }
@@ -181,7 +186,7 @@ int main(int argc, char** argv)
     if (aufruf.ueben) {
         heft_ueben(name, aufruf.sekunden);
         ueben_vorgeben([](const PlanAufgabe& a) {
-            HeftUebung u = heft_uebung(" +-x:"[a.z], a.erste, a.zweite);
+            HeftUebung u = heft_uebung(ZEICHEN[static_cast<std::size_t>(a.z)], a.erste, a.zweite);
             const PlanStand::Art arten[] = {PlanStand::OFFEN, PlanStand::FAELLIG, PlanStand::NEU, PlanStand::GESEHEN,
                                             PlanStand::GEKONNT}; // by HeftUebung::Art
             return PlanStand{arten[u.art], u.ordnung};
