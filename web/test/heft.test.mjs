@@ -3,7 +3,6 @@
 // download, the children apart, a name removed, and the mistakes again.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { openDrill, solve, startBrowser, storedRecord } from './page.mjs';
