@@ -18,8 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import lighthouse from 'lighthouse';
-import { SITE, named, startBrowser } from './test/page.mjs';
+import { SITE, lighthouseReport, named, startBrowser } from './test/page.mjs';
 import { serve } from './serve.mjs';
 
 const LOADS = Number(process.env.KOPFRECHNEN_LOADS) || 15;
@@ -182,8 +181,7 @@ for (const name of fs.readdirSync(SITE)) {
 // storage cleared first: the categories' scores (0 to 100) and the
 // performance metrics.
 async function audit(env, url, categories) {
-  const port = Number(new URL(env.browser.wsEndpoint()).port);
-  const { lhr } = await lighthouse(url, { port, output: 'json', logLevel: 'error', onlyCategories: categories });
+  const lhr = await lighthouseReport(env, url, categories);
   const metric = (id) => lhr.audits[id].numericValue;
   return {
     ...Object.fromEntries(Object.entries(lhr.categories).map(([id, c]) => [id, Math.round(c.score * 100)])),

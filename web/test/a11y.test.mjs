@@ -8,8 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
-import lighthouse from 'lighthouse';
-import { chromiumOnly, openDrill, solve, startBrowser } from './page.mjs';
+import { chromiumOnly, lighthouseReport, openDrill, solve, startBrowser } from './page.mjs';
 
 const require = createRequire(import.meta.url);
 const AXE = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -184,10 +183,7 @@ for (const [name, options, whole] of [['a desktop', { viewport: { width: 1280, h
 
 test('Lighthouse rates the page 100 for accessibility and for best practices on a phone',
   chromiumOnly('Lighthouse, which audits a page through Chromium\'s own protocol'), async () => {
-  const port = Number(new URL(env.browser.wsEndpoint()).port);
-  const { lhr } = await lighthouse(env.url, {
-    port, output: 'json', logLevel: 'error', onlyCategories: ['accessibility', 'best-practices'],
-  });
+  const lhr = await lighthouseReport(env, env.url, ['accessibility', 'best-practices']);
   assert.equal(lhr.configSettings.formFactor, 'mobile');
   const failed = Object.values(lhr.audits)
     .filter((a) => a.score !== null && a.score < 1 && ['binary', 'numeric', 'metricSavings'].includes(a.scoreDisplayMode))

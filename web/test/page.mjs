@@ -42,6 +42,17 @@ export function named(name, folder = SITE) {
   return found[0];
 }
 
+// Lighthouse's report of `url` as a phone (its default), for the
+// `categories` asked for, audited through the browser of `env`, which was
+// started with --remote-debugging-port=0 for Lighthouse to connect to.
+// Lighthouse is loaded only by those that audit.
+export async function lighthouseReport(env, url, categories) {
+  const { default: lighthouse } = await import('lighthouse');
+  const port = Number(new URL(env.browser.wsEndpoint()).port);
+  const { lhr } = await lighthouse(url, { port, output: 'json', logLevel: 'error', onlyCategories: categories });
+  return lhr;
+}
+
 // Starts the server and the browser once for a test file; `args` are
 // further flags of Chromium's. Chromium's sandbox is left off only for
 // root, where it does not start; Firefox saves downloads into a folder of
