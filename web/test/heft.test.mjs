@@ -2,8 +2,6 @@
 // reload, offline and a new release, the program's own report, the
 // download, the children apart, a name removed, and the mistakes again.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { openDrill, solve, startBrowser, storedRecord } from './page.mjs';
 
@@ -93,11 +91,7 @@ test('the download is heft.csv as the program wrote it', async () => {
   await page.click('#open-heft');
   await page.waitForSelector('#heft-view[open]');
   await page.click('#heft-download');
-  const file = path.join(folder, 'heft.csv');
-  for (let n = 0; n < 100 && !fs.existsSync(file); n++) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  const bytes = fs.readFileSync(file);
+  const bytes = await env.downloaded(folder, 'heft.csv', 5000);
   assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], 'a byte-order mark');
   const lines = bytes.toString('utf8').slice(1).split('\r\n');
   assert.equal(lines[0], 'Zeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden');

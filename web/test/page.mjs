@@ -106,6 +106,22 @@ export async function startBrowser(args = []) {
       await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: context.id });
       return folder;
     },
+    // The bytes of the download `name` in `folder` (downloads()), once it
+    // is whole, within `ms`: Firefox puts the file there empty as the
+    // download starts, and writes it beside it (name.part) until it ends.
+    async downloaded(folder, name, ms) {
+      const file = path.join(folder, name);
+      const size = () => (fs.existsSync(file) ? fs.statSync(file).size : 0);
+      let last = -1;
+      for (const end = Date.now() + ms; Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 50))) {
+        const now = fs.existsSync(path.join(folder, `${name}.part`)) ? 0 : size();
+        if (now > 0 && now === last) {
+          return fs.readFileSync(file);
+        }
+        last = now;
+      }
+      assert.fail(`${name} was not downloaded within ${ms} ms`);
+    },
     // Where a page of a touch device opens: in Firefox the second one.
     touch() {
       if (BROWSER !== 'firefox') {

@@ -123,16 +123,12 @@ test('a large record taken in through "Heft übernehmen", an answer after it, an
 
   // An answer after it is kept, and the download holds every row.
   await play(s, 'd');
-  const downloaded = path.join(await env.downloads(page, context), 'heft.csv');
+  const downloads = await env.downloads(page, context);
   await page.click('#open-heft');
   await page.waitForSelector('#heft-view[open]');
   await page.waitForFunction(() => !document.getElementById('heft-download').disabled, { timeout: 120000 });
   await page.click('#heft-download');
-  for (let n = 0; n < 600 && !fs.existsSync(downloaded); n++) {
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-  await new Promise((resolve) => setTimeout(resolve, 500));
-  const lines = fs.readFileSync(downloaded, 'utf8').split('\r\n');
+  const lines = (await env.downloaded(downloads, 'heft.csv', 30500)).toString('utf8').split('\r\n');
   assert.equal(lines[0], HEADER.slice(0, -2));
   assert.equal(lines.length, 1 + many + 10 + 1);
   assert.equal(lines.filter((l) => l.split(';')[4] === 'd').length, 10);
