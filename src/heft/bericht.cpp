@@ -119,6 +119,28 @@ std::string symbol(const Zeichen& z, bool farben)
     return z.farbe ? bunt(farben, z.farbe, z.symbol) : std::string(z.symbol);
 }
 
+// `teile` one after the other, a blank between two, on lines of at most 60
+// columns, the first of which begins in column `von` + 1 after a head the
+// caller wrote; a part that would go beyond begins a new line, indented to
+// stand under the first part. Ends with a line end.
+std::string umbrochen(std::size_t von, const std::vector<std::string>& teile)
+{
+    std::string text;
+    std::size_t spalte = von;
+    for (const std::string& teil : teile) {
+        if (spalte > von && spalte + 1 + breite(teil) > 60) {
+            text += "\n" + std::string(von, ' ');
+            spalte = von;
+        } else if (spalte > von) {
+            text += ' ';
+            ++spalte;
+        }
+        text += teil;
+        spalte += breite(teil);
+    }
+    return text + "\n";
+}
+
 // The tables the child practised: for each, the line of counts, the
 // legend and the grid, row a and column b the fact a x b (a + b).
 std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
@@ -136,9 +158,11 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
         if (!stand.geuebt(t.nummer))
             continue; // a table never practised is left out
         std::array<int, 5> n = stand.zahlen(t.nummer, sekunden);
-        text += "\n" + bunt(farben, FETT, t.name) + ": " + std::to_string(n[4]) + " automatisiert, " + std::to_string(n[3])
-                + " sicher, " + std::to_string(n[2]) + " ge\u00fcbt, " + std::to_string(n[1]) + " Fehler offen, "
-                + std::to_string(n[0]) + " neu\n";
+        text += "\n" + bunt(farben, FETT, t.name) + ": "
+                + umbrochen(breite(t.name) + 2,
+                            {std::to_string(n[4]) + " automatisiert,", std::to_string(n[3]) + " sicher,",
+                             std::to_string(n[2]) + " ge\u00fcbt,", std::to_string(n[1]) + " Fehler offen,",
+                             std::to_string(n[0]) + " neu"});
         std::string legende;
         for (int stufe = 4; stufe >= 0; --stufe) {
             const Zeichen& z = STUFEN[stufe];

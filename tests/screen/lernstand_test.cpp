@@ -84,13 +84,27 @@ std::string line_of(const std::string& text, const std::string& start)
     return "";
 }
 
+// The line that starts with `start` and the one below it, or "".
+std::string two_lines_of(const std::string& text, const std::string& start)
+{
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(start, 0) == 0) {
+            std::string next;
+            std::getline(lines, next);
+            return line + "\n" + next;
+        }
+    return "";
+}
+
 TEST(Lernstand, TheReportCountsTheFactsByLevelForEachTablePractised)
 {
     Scratch scratch;
     std::ofstream(scratch.heft(), std::ios::binary) << fixture();
     auto [lea, status] = run(scratch, {"--report", "-l", "Lea"});
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(line_of(lea, "Einmaleins:"), "Einmaleins: 1 automatisiert, 1 sicher, 1 ge\u00fcbt, 2 Fehler offen, 95 neu")
+    EXPECT_EQ(two_lines_of(lea, "Einmaleins:"), "Einmaleins: 1 automatisiert, 1 sicher, 1 ge\u00fcbt,\n"
+                                                "            2 Fehler offen, 95 neu")
         << lea;
     EXPECT_EQ(line_of(lea, "Einspluseins:"), "") << "a table never practised is left out";
     // The grid: row 3, column 2 known by heart; 3 x 7 open; 7 x 3 new.
@@ -104,7 +118,7 @@ TEST(Lernstand, TheReportCountsTheFactsByLevelForEachTablePractised)
         std::size_t cols = 0;
         for (unsigned char ch : line)
             cols += (ch & 0xc0) != 0x80;
-        if (line.rfind("Einmaleins:", 0) != 0 && line.rfind("Datei:", 0) != 0) {
+        if (line.rfind("Datei:", 0) != 0) { // the path is as long as it is
             EXPECT_LE(cols, 60u) << line;
         }
     }
@@ -114,10 +128,11 @@ TEST(Lernstand, TheReportCountsTheFactsByLevelForEachTablePractised)
     auto [ben, ben_status] = run(scratch, {"--report", "-l", "Ben"});
     EXPECT_EQ(ben_status, 0);
     EXPECT_EQ(line_of(ben, "Einmaleins:"), "");
-    EXPECT_EQ(line_of(ben, "Einspluseins:"), "Einspluseins: 0 automatisiert, 1 sicher, 0 ge\u00fcbt, 0 Fehler offen, 99 neu");
+    EXPECT_EQ(two_lines_of(ben, "Einspluseins:"), "Einspluseins: 0 automatisiert, 1 sicher, 0 ge\u00fcbt,\n"
+                                                  "              0 Fehler offen, 99 neu");
     auto [patient, _] = run(scratch, {"--report", "-l", "Ben", "--seconds", "5"});
-    EXPECT_EQ(line_of(patient, "Einspluseins:"),
-              "Einspluseins: 1 automatisiert, 0 sicher, 0 ge\u00fcbt, 0 Fehler offen, 99 neu");
+    EXPECT_EQ(two_lines_of(patient, "Einspluseins:"), "Einspluseins: 1 automatisiert, 0 sicher, 0 ge\u00fcbt,\n"
+                                                      "              0 Fehler offen, 99 neu");
     EXPECT_NE(patient.find("automatisiert: zuletzt 3-mal richtig in je 5 s, an 2 Tagen"), std::string::npos);
 
     // The overview: how many facts each child knows by heart.

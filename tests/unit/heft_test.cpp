@@ -182,7 +182,8 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
         "02.12.2026 " + twenty + std::string(10, ' ') + "    2/3  67 %\n"
         "03.12.2026 " + fifteen + std::string(15, ' ') + "    2/4  50 %\n"
         "\n"
-        "Einmaleins: 0 automatisiert, 0 sicher, 4 ge\u00fcbt, 1 Fehler offen, 95 neu\n"
+        "Einmaleins: 0 automatisiert, 0 sicher, 4 ge\u00fcbt,\n"
+        "            1 Fehler offen, 95 neu\n"
         "\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 Fehler offen  \u00b7 neu\n"
         "Zeile mal Spalte; 21 : 7 z\u00e4hlt f\u00fcr 3 x 7\n"
         "automatisiert: zuletzt 3-mal richtig in je 3 s, an 2 Tagen\n"
@@ -198,7 +199,8 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
         "  9   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
         " 10   \u00b7   \u00b7   \u25cb   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
         "\n"
-        "Einspluseins: 0 automatisiert, 0 sicher, 1 ge\u00fcbt, 0 Fehler offen, 99 neu\n"
+        "Einspluseins: 0 automatisiert, 0 sicher, 1 ge\u00fcbt,\n"
+        "              0 Fehler offen, 99 neu\n"
         "\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 Fehler offen  \u00b7 neu\n"
         "Zeile plus Spalte; 13 - 5 z\u00e4hlt f\u00fcr 8 + 5\n"
         "automatisiert: zuletzt 3-mal richtig in je 3 s, an 2 Tagen\n"
@@ -221,12 +223,9 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
         "\n"
         "Datei: /home/lea/.local/share/kopfrechnen/heft.csv\n";
     EXPECT_EQ(report, want);
-    // Every line fits the web's terminal of 60 columns, but the tables'
-    // lines of counts, which stand as teachers know them.
+    // Every line fits the web's terminal of 60 columns.
     std::istringstream lines(report);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Einmaleins: ", 0) == 0 || line.rfind("Einspluseins: ", 0) == 0)
-            continue;
         std::size_t cols = 0;
         for (char ch : line)
             cols += (static_cast<unsigned char>(ch) & 0xc0) != 0x80;
