@@ -19,8 +19,8 @@ test('the menu stands in its cells and colours and echoes keys at (7, 49)', asyn
     assert.deepEqual(await s.colours(row, 25), { bg: BLUE, fg: LIGHT_AQUA });
   }
   assert.equal(await s.row(6), '');
-  // The terminal has the keyboard focus at once.
-  assert.ok(await s.page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')));
+  // The terminal has the keyboard focus at once, within a frame or two.
+  await s.waitTerminalFocus();
 
   for (const key of ['A', '7', 'x']) {
     await s.type(key);
@@ -141,13 +141,21 @@ test('Ctrl-D on an empty answer line ends the input and goes to the farewell', a
   await s.page.close();
 });
 
-test('the button starts the drill again', async () => {
+test('the button starts the drill again, and a key typed at once after the click reaches it', async () => {
   const s = await openDrill(env);
   await s.type('e');
   await s.page.waitForSelector('#ended:not([hidden])', { timeout: 6000 });
+  // The key comes from the keyboard, to whatever has the focus the moment
+  // after the click: the button, the page, or the terminal already.
   await s.page.click('#again');
-  await s.waitMenu();
-  assert.ok(await s.page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')));
+  await s.page.keyboard.press('x');
+  await s.waitText(7, 49, 'x');
+  await s.waitCursor(7, 50);
+  await s.waitTerminalFocus();
+  // And the drill takes the next one as a menu key.
+  await s.page.keyboard.press('a');
+  await s.waitTask(1);
+  assert.deepEqual(s.errors, []);
   await s.page.close();
 });
 

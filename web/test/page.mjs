@@ -300,6 +300,13 @@ export class Screen {
     }, `cursor at (${row}, ${col})`);
   }
 
+  // Waits until the terminal has the keyboard focus: the page gives it a
+  // frame after what asked for it.
+  async waitTerminalFocus(ms = 2000) {
+    await this.until(async (s) => s.page.evaluate(() => document.activeElement === window.term.textarea),
+      'the terminal has the keyboard focus', ms);
+  }
+
   async waitMenu() {
     await this.waitText(7, 25, MENU[5][1]);
     await this.waitCursor(7, 49);

@@ -84,7 +84,7 @@ test('the whole screen and the keypad are in view at every size, as large as fit
       assert.deepEqual(l.buttons.map((b) => b.name), ['Addition', 'Subtraktion', 'Multiplikation', 'Division', 'gemischt', 'Ende'], what);
     } else {
       assert.equal(l.keypad, null, 'no keypad without touch');
-      assert.ok(await s.page.evaluate(() => document.activeElement === window.term.textarea), 'the desktop terminal has the keyboard');
+      await s.waitTerminalFocus(); // the desktop terminal has the keyboard
     }
     await s.page.close();
   }
