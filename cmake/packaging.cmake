@@ -250,7 +250,7 @@ elseif(EMSCRIPTEN)
   if(NOT KOPFRECHNEN_ESBUILD)
     message(FATAL_ERROR "The web page's script needs esbuild (Debian: esbuild); scripts/web installs it")
   endif()
-  set(page_modules main.js session.js program.js layout.js keys.js mirror.js storage.js)
+  set(page_modules main.js session.js program.js layout.js keys.js mirror.js speech.js storage.js)
   list(TRANSFORM page_modules PREPEND ${PROJECT_SOURCE_DIR}/web/)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/main.js
     COMMAND ${KOPFRECHNEN_ESBUILD} ${PROJECT_SOURCE_DIR}/web/main.js --bundle --format=esm

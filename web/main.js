@@ -9,6 +9,7 @@
 // - layout.js: fitting terminal and keypad into the visible area;
 // - keys.js: the keypad and the keyboard;
 // - mirror.js: the rows as text for screen readers, the phone's task line;
+// - speech.js: the drill read aloud by a German voice of the device;
 // - storage.js: the children, the set, the record's store;
 // - settings.js and heft.js, loaded when first opened: the settings
 //   dialog, and the children and their record.
@@ -31,6 +32,7 @@ import { fetchProgram, programRuns, whenCannotLoad } from './program.js';
 import { Session, runProgram } from './session.js';
 import { wireKeys } from './keys.js';
 import { mirror } from './mirror.js';
+import { wireSpeech } from './speech.js';
 import {
   DEFAULT_LEARNER, dropLearner, hasRecord, heftStore, learner, learners, linkedSet, record, remember,
   rememberedSet, room, setLearner, showInAddress, store, stored,
@@ -104,9 +106,30 @@ const FIRST_SCREEN = JSON.parse(document.getElementById('first-screen').textCont
 const mirrored = mirror(document.getElementById('screen-text'), document.getElementById('task-line'),
   () => session.term);
 
+// Vorlesen: what the program wrote, read off the terminal once it has
+// taken every write, when the program waits.
+const speech = wireSpeech({
+  button: document.getElementById('vorlesen'),
+  stored,
+  store,
+  screen(read) {
+    const term = session.term;
+    term.write('', () => {
+      const buffer = term.buffer.active;
+      const rows = [];
+      for (let r = 0; r < term.rows; r++) {
+        const line = buffer.getLine(buffer.viewportY + r);
+        rows.push(line ? line.translateToString(true) : '');
+      }
+      read(rows, buffer.cursorY);
+    });
+  },
+});
+
 // Starts the drill in a fresh session, with the current child and set.
 function start() {
   endedNote.hidden = true;
+  speech.stop();
   if (session) {
     session.dispose();
   }
@@ -144,10 +167,12 @@ function start() {
       waiting(what) {
         if (session === current) {
           stage.dataset.waiting = what;
+          speech.waiting(what);
         }
       },
       ended() {
         if (session === current) {
+          speech.stop();
           stage.dataset.waiting = 'ended';
           endedNote.hidden = false;
         }

@@ -1,0 +1,224 @@
+// Vorlesen: the switch shown only with a German voice of the device, and
+// what is said of the drill. The browsers here have no voices, so the page
+// gets a stand-in speechSynthesis before it loads: it lists the voices a
+// test chooses (a moment late, as browsers give them) and records every
+// utterance, with its text, language, voice and rate, and every cancel.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { germanVoice, spokenTask } from '../speech.js';
+import { openDrill, solve, startBrowser } from './page.mjs';
+
+let env;
+before(async () => { env = await startBrowser(); });
+after(async () => { await env.close(); });
+
+const ANNA = { name: 'Anna', lang: 'de-DE', localService: true, default: false };
+const GOOGLE = { name: 'Google Deutsch', lang: 'de-DE', localService: false, default: false };
+const SAMANTHA = { name: 'Samantha', lang: 'en-US', localService: true, default: true };
+const ANNA_AT = { name: 'Anna (Österreich)', lang: 'de-AT', localService: true, default: true };
+
+// Puts the stand-in in place of the browser's speechSynthesis in `page`,
+// with `voices` given 200 ms after the page asks. window.spoken is the
+// log: { text, lang, voice, rate } per utterance, 'cancel' per cancel.
+// An utterance counts as being spoken until the next cancel.
+function standIn(voices) {
+  return (page) => page.evaluateOnNewDocument((given) => {
+    const spoken = [];
+    const listeners = [];
+    let list = [];
+    let speaking = false;
+    window.spoken = spoken;
+    setTimeout(() => {
+      list = given;
+      window.voicesGiven = true;
+      listeners.forEach((l) => l(new Event('voiceschanged')));
+    }, 200);
+    const synth = {
+      getVoices: () => list,
+      speak(u) {
+        spoken.push({ text: u.text, lang: u.lang, voice: u.voice && u.voice.name, rate: u.rate });
+        speaking = true;
+      },
+      cancel() {
+        spoken.push('cancel');
+        speaking = false;
+      },
+      get speaking() { return speaking; },
+      addEventListener(type, l) {
+        if (type === 'voiceschanged') {
+          listeners.push(l);
+        }
+      },
+    };
+    Object.defineProperty(window, 'speechSynthesis', { value: synth, configurable: true });
+    window.SpeechSynthesisUtterance = class {
+      constructor(text) { this.text = text; }
+    };
+  }, voices);
+}
+
+// The drill opened with the stand-in's `voices`, in a context of its own,
+// so that nothing the page remembered in another test is there.
+async function open(voices) {
+  const context = await env.browser.createBrowserContext();
+  const s = await openDrill(env, { context, prepare: standIn(voices) });
+  s.context = context;
+  return s;
+}
+
+// The utterances alone, without the cancels.
+const utterances = (log) => log.filter((u) => u !== 'cancel');
+
+// The texts said since `from` in the log of the page of `s`.
+async function said(s, from = 0) {
+  return (await s.page.evaluate(() => window.spoken)).slice(from);
+}
+
+// Waits until the log holds `text` (said after index `from`).
+async function waitSaid(s, text, from = 0) {
+  await s.until(async () => (await said(s, from)).some((u) => u.text === text), `"${text}" said`);
+}
+
+// Turns the switch on (or off), once it is shown.
+async function toggle(s) {
+  await s.page.waitForSelector('#vorlesen:not([hidden])');
+  await s.page.click('#vorlesen');
+}
+
+test('what a task and its gap are called aloud, and which voice reads', () => {
+  for (const [task, words] of [
+    ['7 + 5 =', '7 plus 5'], ['12 - 5 =', '12 minus 5'], ['7 x 3 =', '7 mal 3'],
+    ['20 : 4 =', '20 geteilt durch 4'], ['7 + __ = 12', '7 plus wie viel ist 12'],
+    ['__ x 4 = 12', 'wie viel mal 4 ist 12'], ['  37 + __ =  40 ', '37 plus wie viel ist 40'],
+  ]) {
+    assert.equal(spokenTask(task), words, task);
+  }
+  for (const [voices, want] of [
+    [[ANNA], 'Anna'], [[], null], [[SAMANTHA], null], [[GOOGLE], null],
+    [[GOOGLE, SAMANTHA, ANNA_AT, ANNA], 'Anna'], [[SAMANTHA, ANNA_AT], 'Anna (Österreich)'],
+    [[{ ...ANNA, name: 'Helena' }, { ...ANNA, default: true }], 'Anna'],
+    [[{ name: 'de_DE', lang: 'de_DE', localService: true }], 'de_DE'],
+  ]) {
+    assert.equal(germanVoice(voices)?.name ?? null, want, JSON.stringify(voices));
+  }
+});
+
+test('the switch is there only with a German voice of the device', async () => {
+  for (const [voices, shown] of [[[ANNA], true], [[], false], [[SAMANTHA], false], [[GOOGLE, SAMANTHA], false]]) {
+    const s = await open(voices);
+    await s.page.waitForFunction(() => window.voicesGiven);
+    if (shown) {
+      await s.page.waitForSelector('#vorlesen:not([hidden])', { timeout: 3000 });
+      assert.equal(await s.page.$eval('#vorlesen', (b) => b.getAttribute('aria-pressed')), 'false', 'off at first');
+    } else {
+      // The voices came; a frame later the button is still hidden.
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await s.page.$eval('#vorlesen', (b) => b.hidden), true, JSON.stringify(voices));
+    }
+    assert.deepEqual(utterances(await said(s)), [], 'nothing said while it is off');
+    await s.context.close();
+  }
+});
+
+test('a whole series is read aloud, and speech never holds the child up', async () => {
+  const s = await open([SAMANTHA, ANNA]);
+  await toggle(s);
+  assert.equal(await s.page.$eval('#vorlesen', (b) => b.getAttribute('aria-pressed')), 'true');
+  await waitSaid(s, 'Ende: Taste e.');
+  const menu = utterances(await said(s)).map((u) => u.text);
+  assert.deepEqual(menu, ['Wähle eine Rechenart.', 'Addition: Taste a.', 'Subtraktion: Taste s.',
+    'Multiplikation: Taste m.', 'Division: Taste d.', 'gemischte Aufgaben: Taste g.', 'Ende: Taste e.']);
+
+  await s.type('m');
+  const words = { '+': 'plus', '-': 'minus', x: 'mal', ':': 'geteilt durch' };
+  const want = [];
+  for (let k = 1; k <= 10; k++) {
+    const task = await s.waitTask(k);
+    const text = `${task.first} ${words[task.op]} ${task.second}?`;
+    await waitSaid(s, text, 0);
+    // While the voice speaks, the answer is taken at once.
+    assert.equal(await s.page.evaluate(() => window.speechSynthesis.speaking), true);
+    want.push(text);
+    const right = k !== 4 && k !== 7;
+    await s.type(`${solve(task) + (right ? 0 : 1)}\r`);
+    await s.waitText(k, right ? 30 : 55, right ? 'sehr gut' : 'falsch');
+    want.push(right ? 'sehr gut.' : 'falsch.');
+  }
+  await s.waitText(25, 35, 'Taste druecken');
+  want.push('Deine Bewertung: 5.', 'Bravo!');
+  await waitSaid(s, 'Bravo!');
+  const log = await said(s);
+  const series = log.slice(log.findIndex((u) => u.text === 'Ende: Taste e.') + 1);
+  assert.deepEqual(utterances(series).map((u) => u.text), want);
+  // Each new task (and the rating) first stops what was still being said.
+  for (let at = 0; at < series.length; at++) {
+    if (typeof series[at] === 'object' && /\?$|^Deine/.test(series[at].text)) {
+      const before = series.slice(0, at).reverse();
+      const lastCancel = before.indexOf('cancel');
+      assert.ok(lastCancel >= 0 && before.slice(0, lastCancel).every((u) => !/\?$/.test(u.text)), series[at].text);
+    }
+  }
+  for (const u of utterances(log)) {
+    assert.equal(u.voice, 'Anna');
+    assert.equal(u.lang, 'de-DE');
+    assert.ok(u.rate < 1 && u.rate >= 0.7, `rate ${u.rate}`);
+  }
+  // An answer that is no number asks the same task again, unsaid.
+  await s.type(' ');
+  await s.waitMenu();
+  await waitSaid(s, 'Wähle eine Rechenart.', log.length);
+  await s.type('a');
+  const task = await s.waitTask(1);
+  const at = (await said(s)).length;
+  await s.type('abc\r');
+  await s.waitCursor(1, 23);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(utterances(await said(s, at)), []);
+  await s.type(`${solve(task)}\r`);
+  await s.waitTask(2);
+  await s.context.close();
+});
+
+test('the switch is remembered, and off, a hidden tab and the end are silent', async () => {
+  const s = await open([ANNA]);
+  await toggle(s);
+  await waitSaid(s, 'Ende: Taste e.');
+  await s.page.reload();
+  await s.countBells();
+  await s.waitMenu();
+  await s.page.waitForSelector('#vorlesen[aria-pressed="true"]:not([hidden])');
+  await s.type('a');
+  const task = await s.waitTask(1);
+  await waitSaid(s, `${task.first} plus ${task.second}?`);
+
+  // A hidden tab stops the voice, and turning the switch off does.
+  let at = (await said(s)).length;
+  await s.page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.deepEqual(await said(s, at), ['cancel']);
+  await s.page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+  });
+  at = (await said(s)).length;
+  await s.page.click('#vorlesen');
+  await s.page.waitForSelector('#vorlesen[aria-pressed="false"]');
+  assert.deepEqual(await said(s, at), ['cancel']);
+  at = (await said(s)).length;
+  await s.type(`${solve(task)}\r`);
+  await s.waitTask(2);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(utterances(await said(s, at)), [], 'nothing said while it is off');
+
+  // On again, it reads the task that waits; the end of the drill stops it.
+  await s.page.click('#vorlesen');
+  await s.page.waitForSelector('#vorlesen[aria-pressed="true"]');
+  await s.until(async () => (await said(s, at)).some((u) => /\?$/.test(u.text)), 'the task said again');
+  at = (await said(s)).length;
+  await s.type('\x04');
+  await s.waitText(20, 50, 'good bye');
+  await s.until(async () => (await said(s, at)).includes('cancel'), 'the voice stopped at the end');
+  assert.deepEqual(utterances(await said(s, at)), []);
+  await s.context.close();
+});
