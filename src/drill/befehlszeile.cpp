@@ -1,9 +1,11 @@
 // Reading the command line, and the texts of --help and --version.
 #include "befehlszeile.h"
 
+#include "blatt.h"
 #include "heft.h"
 
 #include <cstring>
+#include <set>
 #include <string_view>
 
 #ifndef KOPFRECHNEN_VERSION
@@ -30,6 +32,11 @@ const Option optionen[] = {
     {"seconds", 0, true},
     {"forget", 0, true},
     {"import", 0, true},
+    {"worksheet", 'w', true},
+    {"paper", 0, true},
+    {"count", 0, true},
+    {"sheet", 0, true},
+    {"link", 0, true},
     {"help", 0, false},
     {"version", 0, false},
 };
@@ -48,16 +55,43 @@ void fehler(Aufruf& aufruf, const std::string& text)
 // options at once are an error.
 void aktion(Aufruf& aufruf, Aufruf::Was was, const char* option)
 {
-    if (aufruf.was == Aufruf::BERICHT || aufruf.was == Aufruf::VERGESSEN || aufruf.was == Aufruf::UEBERNEHMEN) {
+    if (aufruf.was == Aufruf::BERICHT || aufruf.was == Aufruf::VERGESSEN || aufruf.was == Aufruf::UEBERNEHMEN
+        || aufruf.was == Aufruf::BLATT) {
         if (aufruf.was != was)
             fehler(aufruf, std::string(option) + " geht nicht zusammen mit "
                                + (aufruf.was == Aufruf::BERICHT     ? "--report"
                                   : aufruf.was == Aufruf::VERGESSEN ? "--forget"
+                                  : aufruf.was == Aufruf::BLATT     ? "--worksheet"
                                                                     : "--import"));
         return;
     }
     if (aufruf.was == Aufruf::DRILL)
         aufruf.was = was; // --help and --version win
+}
+
+// The whole number `wert` from `von` to `bis` in `n`; false where it is
+// something else.
+bool ganze_zahl(std::string_view wert, unsigned von, unsigned bis, unsigned& n)
+{
+    n = 0;
+    bool gut = !wert.empty() && wert.size() <= 6;
+    for (char ch : wert) {
+        gut = gut && ch >= '0' && ch <= '9';
+        n = n * 10 + static_cast<unsigned>(ch - '0');
+    }
+    return gut && n >= von && n <= bis;
+}
+
+// Whether `link` may stand in a QR code as a web address: printable ASCII
+// without blanks, short enough for the code with the set after it.
+bool link_gut(std::string_view link)
+{
+    if (link.empty() || link.size() > 120 || (link.rfind("https://", 0) != 0 && link.rfind("http://", 0) != 0))
+        return false;
+    for (char ch : link)
+        if (ch <= ' ' || ch > '~')
+            return false;
+    return true;
 }
 
 // Takes the option `o` with its value (null for none).
@@ -94,17 +128,44 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
     } else if (name == "practice") {
         aufruf.ueben = true;
     } else if (name == "seconds") {
-        std::string_view s = wert;
-        unsigned n = 0;
-        bool gut = !s.empty() && s.size() <= 2;
-        for (char ch : s) {
-            gut = gut && ch >= '0' && ch <= '9';
-            n = n * 10 + static_cast<unsigned>(ch - '0');
-        }
-        if (!gut || n < 1 || n > 20)
+        unsigned n;
+        if (!ganze_zahl(wert, 1, 20, n))
             fehler(aufruf, "Sekunden " + plan_zitiert(wert) + ": eine ganze Zahl von 1 bis 20, zum Beispiel --seconds 5");
         else
             aufruf.sekunden = n;
+    } else if (name == "worksheet") {
+        if (*wert == '\0')
+            fehler(aufruf, "nach --worksheet fehlt die Datei, zum Beispiel --worksheet blatt.pdf");
+        aufruf.blatt_datei = wert;
+        aktion(aufruf, Aufruf::BLATT, "--worksheet");
+    } else if (name == "paper") {
+        std::string papier = wert;
+        for (char& ch : papier)
+            ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        if (papier != "a4" && papier != "letter")
+            fehler(aufruf, "Papier " + plan_zitiert(wert) + ": a4 oder letter, zum Beispiel --paper letter");
+        aufruf.letter = papier == "letter";
+    } else if (name == "count") {
+        unsigned n;
+        if (!ganze_zahl(wert, BLATT_MIN, BLATT_MAX, n))
+            fehler(aufruf, "Anzahl " + plan_zitiert(wert) + ": eine ganze Zahl von " + std::to_string(BLATT_MIN) + " bis "
+                               + std::to_string(BLATT_MAX) + ", zum Beispiel --count 40");
+        else
+            aufruf.anzahl = static_cast<int>(n);
+    } else if (name == "sheet") {
+        unsigned n;
+        if (!ganze_zahl(wert, 1, BLATT_NUMMER_MAX, n))
+            fehler(aufruf, "Blatt " + plan_zitiert(wert) + ": die Nummer eines Blatts, eine ganze Zahl von 1 bis "
+                               + std::to_string(BLATT_NUMMER_MAX) + ", zum Beispiel --sheet 4711");
+        else
+            aufruf.blatt_nummer = n;
+    } else if (name == "link") {
+        std::string_view link = wert;
+        link = link.substr(0, link.find('#')); // the set's own fragment comes after it
+        if (!link_gut(link))
+            fehler(aufruf, "Link " + plan_zitiert(wert)
+                               + ": die Adresse der Seite mit http:// oder https://, ohne Leerzeichen, bis zu 120 Zeichen");
+        aufruf.link = std::string(link);
     } else if (name == "help") {
         if (aufruf.was != Aufruf::FEHLER && aufruf.was != Aufruf::VERSION)
             aufruf.was = Aufruf::HILFE;
@@ -151,6 +212,12 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             mit_dateien = mit_dateien || (o && std::string_view(o->lang) == "import");
         }
     }
+    // The options given, each taken as it comes.
+    std::set<std::string> gegeben;
+    auto take = [&](const Option& o, const char* wert) {
+        gegeben.insert(o.lang);
+        nehmen(aufruf, o, wert);
+    };
     bool optionen_zu_ende = false;
     for (int n = 1; n < argc; ++n) {
         std::string_view arg = argv[n];
@@ -178,7 +245,7 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             } else if (!o->wert && wert) {
                 fehler(aufruf, std::string("--") + o->lang + " nimmt keinen Wert");
             } else {
-                nehmen(aufruf, *o, o->wert && !wert ? argv[++n] : wert);
+                take(*o, o->wert && !wert ? argv[++n] : wert);
             }
         } else {
             // Short options, several in one argument; one that takes a
@@ -193,12 +260,12 @@ Aufruf befehlszeile(int argc, const char* const* argv)
                     break;
                 }
                 if (!o->wert) {
-                    nehmen(aufruf, *o, nullptr);
+                    take(*o, nullptr);
                 } else if (at + 1 < arg.size()) {
-                    nehmen(aufruf, *o, argv[n] + at + 1);
+                    take(*o, argv[n] + at + 1);
                     break;
                 } else if (n + 1 < argc) {
-                    nehmen(aufruf, *o, argv[++n]);
+                    take(*o, argv[++n]);
                     break;
                 } else {
                     fehler(aufruf, std::string("nach -") + o->kurz + " fehlt ein Wert");
@@ -209,6 +276,11 @@ Aufruf befehlszeile(int argc, const char* const* argv)
     }
     if (aufruf.alle && aufruf.was != Aufruf::BERICHT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION)
         fehler(aufruf, "--all gibt es nur mit --report");
+    if (aufruf.was != Aufruf::BLATT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION) {
+        for (const char* nur : {"paper", "count", "sheet", "link"})
+            if (gegeben.count(nur))
+                fehler(aufruf, std::string("--") + nur + " gibt es nur mit --worksheet");
+    }
     if (aufruf.was == Aufruf::FEHLER)
         aufruf.fehler += "\nHilfe: kopfrechnen --help";
     return aufruf;
@@ -236,6 +308,15 @@ std::string hilfe_text()
            "      --import FILE... add the rows of other devices' records FILE...\n"
            "                       (each heft.csv) to this one's and exit; a row\n"
            "                       that is there already is not added again\n"
+           "  -w, --worksheet=FILE write a worksheet of the set (or of the standard\n"
+           "                       mix) as a PDF to FILE and exit: the tasks with\n"
+           "                       room for the answers, and the answers on page 2\n"
+           "      --count=N        the worksheet's tasks (10 to 60, default 30)\n"
+           "      --sheet=N        make sheet N (1 to 9999) again, the same tasks\n"
+           "                       for the same set and count; without it a new one\n"
+           "      --paper=letter   US Letter instead of A4\n"
+           "      --link=ADDRESS   the web edition's address: the sheet gets a QR code\n"
+           "                       that opens the set there\n"
            "      --help           show this help and exit\n"
            "      --version        show the version and exit\n"
            "\n"
@@ -265,10 +346,11 @@ std::string hilfe_text()
            "  kopfrechnen --tasks m1-10,d1-10      the whole small times table\n"
            "  kopfrechnen --tasks m11-20           the large times table\n"
            "  kopfrechnen --tasks a100,s100        up to 100 (year 2)\n"
+           "  kopfrechnen -t a20u,s20u -w blatt.pdf  a worksheet of the same set\n"
            "\n"
            "Exit status: 0; 1 when the record cannot be read or changed for --report,\n"
-           "--forget or --import, or a file to import is no record; 2 for a wrong\n"
-           "option, name or task set.\n";
+           "--forget or --import, a file to import is no record, or the worksheet\n"
+           "cannot be written; 2 for a wrong option, name or task set.\n";
 }
 
 std::string version_text()

@@ -18,6 +18,7 @@ struct Aufruf {
         BERICHT, // --report: print the child's record (with `alle`, every child's)
         VERGESSEN, // --forget NAME: remove every row of the child `name`
         UEBERNEHMEN, // --import FILE...: add the rows of other devices' records
+        BLATT,       // --worksheet FILE: write the set's worksheet as a PDF
     };
     Was was = DRILL;
     // The set of --tasks, when one was given.
@@ -41,6 +42,14 @@ struct Aufruf {
     // --seconds N: within how many seconds an answer counts as known by
     // heart (1 to 20).
     unsigned sekunden = 3;
+    // --worksheet FILE: where the sheet goes; --paper letter, --count N
+    // (its tasks), --sheet N (its number; 0 for one drawn anew) and
+    // --link ADDRESS (the site whose link to the set its QR code opens).
+    std::string blatt_datei;
+    bool letter = false;
+    int anzahl = 30;
+    unsigned blatt_nummer = 0;
+    std::string link;
     // What is wrong, as one German line with the program's name in front.
     std::string fehler;
 };

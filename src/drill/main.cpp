@@ -3,9 +3,13 @@
 #include "../console/console.h"
 #include "../console/text.h"
 #include "befehlszeile.h"
+#include "blatt.h"
+#include "datei.h"
 #include "drill.h"
 #include "sitzung.h"
 
+#include <chrono>
+#include <ctime>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -101,6 +105,36 @@ bool antwort()
     return true;
 }
 
+// Writes the worksheet of --worksheet: the set's tasks (the standard mix
+// without one) on the sheet whose number was given, or on one drawn anew.
+// `text` says what was written, `fehler` why nothing was.
+bool arbeitsblatt(const Aufruf& aufruf, std::string& text, std::string& fehler)
+{
+    Blatt blatt;
+    blatt.nummer = aufruf.blatt_nummer;
+    if (blatt.nummer == 0) {
+        auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
+        blatt.nummer = static_cast<unsigned>((static_cast<unsigned long long>(std::time(nullptr)) ^ fein) % BLATT_NUMMER_MAX) + 1;
+    }
+    const Plan plan = aufruf.mit_plan ? aufruf.plan : Plan{};
+    if (aufruf.mit_plan) {
+        blatt.beschreibung = plan_beschreibung(plan);
+        blatt.code = plan_code(plan);
+    }
+    blatt.aufgaben = blatt_aufgaben(plan, blatt.nummer, aufruf.anzahl);
+    blatt.letter = aufruf.letter;
+    if (!aufruf.link.empty())
+        blatt.link = aufruf.link + (blatt.code.empty() ? "" : "#aufgaben=" + blatt.code);
+    std::string warum;
+    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blatt), warum)) {
+        fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + warum;
+        return false;
+    }
+    text = "Arbeitsblatt " + aufruf.blatt_datei + ": Blatt " + std::to_string(blatt.nummer) + ", "
+           + std::to_string(aufruf.anzahl) + " Aufgaben, die L\u00f6sungen auf Seite 2\n";
+    return true;
+}
+
 // Carries out --help, --version, --report, --forget, --import or a wrong
 // command line: the text on standard output or the reason on standard
 // error, and the exit status.
@@ -119,6 +153,12 @@ int ohne_drill_tun(const Aufruf& aufruf, const std::string& name)
         break;
     case Aufruf::UEBERNEHMEN:
         if (!heft_uebernehmen(aufruf.dateien, text, fehler)) {
+            std::cerr << con_text(fehler, 2) << std::endl;
+            return 1;
+        }
+        break;
+    case Aufruf::BLATT:
+        if (!arbeitsblatt(aufruf, text, fehler)) {
             std::cerr << con_text(fehler, 2) << std::endl;
             return 1;
         }
@@ -145,18 +185,14 @@ int ohne_drill(const Aufruf& aufruf, const std::string& name)
     return status;
 }
 
-// The operator of the record's rows, by operation code (PLAN_ADD to
-// PLAN_DIV).
-constexpr std::string_view ZEICHEN = " +-x:";
-
 // The child's open mistakes as tasks of the drill.
 std::vector<PlanAufgabe> offene_fehler(const std::string& name)
 {
     std::vector<PlanAufgabe> aufgaben;
     for (const HeftAufgabe& f : heft_fehler(name)) {
-        short z = static_cast<short>(ZEICHEN.find(f.zeichen));
-        if (z >= 1 && z <= 4)
-            aufgaben.push_back({z, f.erste, f.zweite});
+        for (short z = PLAN_ADD; z <= PLAN_DIV; ++z)
+            if (f.zeichen == PLAN_ARTEN[z].zeichen)
+                aufgaben.push_back({z, f.erste, f.zweite});
     }
     return aufgaben;
 }
@@ -186,7 +222,7 @@ int main(int argc, char** argv)
     if (aufruf.ueben) {
         heft_ueben(name, aufruf.sekunden);
         ueben_vorgeben([](const PlanAufgabe& a) {
-            HeftUebung u = heft_uebung(ZEICHEN[static_cast<std::size_t>(a.z)], a.erste, a.zweite);
+            HeftUebung u = heft_uebung(PLAN_ARTEN[a.z].zeichen, a.erste, a.zweite);
             const PlanStand::Art arten[] = {PlanStand::OFFEN, PlanStand::FAELLIG, PlanStand::NEU, PlanStand::GESEHEN,
                                             PlanStand::GEKONNT}; // by HeftUebung::Art
             return PlanStand{arten[u.art], u.ordnung};

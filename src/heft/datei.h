@@ -39,3 +39,10 @@ bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler);
 // there is no record, one is made first if `neu` wants one; else nothing
 // is done. False with the reason in `fehler`; nothing is changed then.
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler);
+
+// Writes `daten` as the file `pfad` (a worksheet), whole or not at all:
+// under another name in the same folder, on the disk, then put in place
+// with one rename, over an older file of the name. A folder of the name
+// is refused. False with the reason in `fehler`; nothing is left behind
+// then. On the web the page is handed the file.
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler);

@@ -416,3 +416,36 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     close(fd);
     return true;
 }
+
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+{
+    const std::string ziel = wirklicher_pfad(pfad);
+    struct stat st;
+    if (stat(ziel.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fehler = heft_grund(HeftGrund::ORDNER);
+        return false;
+    }
+    int fd;
+    std::string neu = neue_datei_anfangen(ziel, 0666, fd);
+    if (neu.empty()) {
+        fehler = grund();
+        return false;
+    }
+    bool gut = alles_schreiben(fd, daten) && fsync(fd) == 0;
+    int code = errno;
+    if (close(fd) != 0 && gut) {
+        gut = false;
+        code = errno;
+    }
+    if (gut && rename(neu.c_str(), ziel.c_str()) != 0) {
+        gut = false;
+        code = errno;
+    }
+    if (!gut) {
+        unlink(neu.c_str());
+        fehler = grund(code);
+        return false;
+    }
+    ordner_sichern(ziel);
+    return true;
+}

@@ -31,6 +31,14 @@ EM_JS(int, page_datei, (const char* name), {
     return text === null || text === undefined ? -1 : lengthBytesUTF8(text);
 });
 
+// Hands the page a file the program made (a worksheet), by name: a copy
+// of its bytes. 0 where the page took it.
+EM_JS(int, page_datei_schreiben, (const char* name, const char* data, size_t len), {
+    if (!Module.page.schreiben)
+        return 1;
+    return Module.page.schreiben(UTF8ToString(name), HEAPU8.slice(data, data + len)) ? 0 : 1;
+});
+
 EM_JS(void, page_stueck_kopieren, (char* buf, int cap), {
     stringToUTF8(Module.heftText, buf, cap);
     Module.heftText = null;
@@ -149,6 +157,15 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     int n = page_heft_ersetzen(neuer.data() + kopf, static_cast<int>(neuer.size() - kopf));
     if (n > 0) {
         fehler = grund(n);
+        return false;
+    }
+    return true;
+}
+
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+{
+    if (page_datei_schreiben(pfad.c_str(), daten.data(), daten.size()) != 0) {
+        fehler = "die Seite nimmt keine Datei an";
         return false;
     }
     return true;

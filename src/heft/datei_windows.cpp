@@ -353,3 +353,43 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     }
     return gut;
 }
+
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+{
+    const std::wstring ziel = breit(pfad);
+    DWORD art = GetFileAttributesW(ziel.c_str());
+    if (art != INVALID_FILE_ATTRIBUTES && (art & FILE_ATTRIBUTE_DIRECTORY)) {
+        fehler = heft_grund(HeftGrund::ORDNER);
+        return false;
+    }
+    std::wstring neu = neue_datei(ziel, daten);
+    DWORD code = GetLastError();
+    if (!neu.empty() && !MoveFileExW(neu.c_str(), ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        code = GetLastError();
+        DeleteFileW(neu.c_str());
+        neu.clear();
+    }
+    if (neu.empty()) {
+        switch (code) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            fehler = heft_grund(HeftGrund::PLATZ);
+            break;
+        case ERROR_ACCESS_DENIED:
+            fehler = heft_grund(HeftGrund::RECHTE);
+            break;
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_FILE_NOT_FOUND:
+            fehler = heft_grund(HeftGrund::FEHLT);
+            break;
+        case ERROR_WRITE_PROTECT:
+            fehler = heft_grund(HeftGrund::SCHREIBSCHUTZ);
+            break;
+        default:
+            fehler = grund(code);
+            break;
+        }
+        return false;
+    }
+    return true;
+}

@@ -4,25 +4,41 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <set>
 #include <utility>
+
+const PlanArt PLAN_ARTEN[5] = {
+    {0, 0, ""}, {'a', '+', "plus"}, {'s', '-', "minus"}, {'m', 'x', "mal"}, {'d', ':', "geteilt"},
+};
+
+int plan_ergebnis(const PlanAufgabe& aufgabe)
+{
+    switch (aufgabe.z) {
+    case PLAN_ADD: return aufgabe.erste + aufgabe.zweite;
+    case PLAN_SUB: return aufgabe.erste - aufgabe.zweite;
+    case PLAN_MUL: return aufgabe.erste * aufgabe.zweite;
+    default: return aufgabe.zweite == 0 ? 0 : aufgabe.erste / aufgabe.zweite;
+    }
+}
 
 namespace {
 
 // The operation code for a rule's letter, or 0.
 short operation(char letter)
 {
-    switch (std::tolower(static_cast<unsigned char>(letter))) {
-    case 'a': return PLAN_ADD;
-    case 's': return PLAN_SUB;
-    case 'm': return PLAN_MUL;
-    case 'd': return PLAN_DIV;
-    default: return 0;
-    }
+    char klein = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z)
+        if (klein == PLAN_ARTEN[z].buchstabe)
+            return z;
+    return 0;
 }
 
-const char* const buchstabe[] = {"", "a", "s", "m", "d"};
-const char* const rechenart[] = {"", "plus", "minus", "mal", "geteilt"};
+// An operation's letter, as a string to build texts with.
+std::string buchstabe_von(short z)
+{
+    return std::string(1, PLAN_ARTEN[z].buchstabe);
+}
 
 
 // Reads the decimal number at `at` in `s`, moving `at` past its digits.
@@ -60,7 +76,7 @@ std::string_view ohne_blanks(std::string_view s)
 // Reads the rest of an a or s rule: the bound, then o or u.
 bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
 {
-    const std::string b = buchstabe[z];
+    const std::string b = buchstabe_von(z);
     std::size_t at = 0;
     long n = zahl(rest, at);
     if (n < 0) {
@@ -88,7 +104,7 @@ bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
 // Reads the rows of an m or d rule: numbers and ranges separated by '.'.
 bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
 {
-    const std::string b = buchstabe[z];
+    const std::string b = buchstabe_von(z);
     if (rest.empty()) {
         fehler = plan_zitiert(teil) + ": nach " + b + " fehlen die Reihen (1 bis 20), zum Beispiel " + b + "3, " + b
                  + "2.5.10 oder " + b + "1-10";
@@ -239,7 +255,7 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
         }
         PlanRule& regel = plan.regel[z];
         if (regel.given) {
-            fehler = plan_zitiert(teil) + ": f\u00fcr " + buchstabe[z] + " (" + rechenart[z]
+            fehler = plan_zitiert(teil) + ": f\u00fcr " + buchstabe_von(z) + " (" + PLAN_ARTEN[z].wort
                      + ") steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
             return false;
         }
@@ -261,7 +277,7 @@ std::string plan_code(const Plan& plan)
             continue;
         if (!code.empty())
             code += ',';
-        code += buchstabe[z];
+        code += PLAN_ARTEN[z].buchstabe;
         if (z <= PLAN_SUB) {
             code += std::to_string(regel.bis);
             if (regel.uebergang)
@@ -358,10 +374,20 @@ void auffuellen(PlanZiehung& ziehung, short z)
         offen.push_back(n);
 }
 
-// A whole number from 0 to `n` - 1.
+// A whole number from 0 to `n` - 1, each as likely. Worked out from the
+// generator's own numbers (whose sequence the language fixes) rather than
+// by a library's distribution (whose way differs from one library to the
+// next), so that a seed draws the same tasks on every platform: a
+// worksheet's number makes the same sheet natively and on the web.
 int wuerfeln(PlanZiehung& ziehung, std::size_t n)
 {
-    return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(ziehung.zufall);
+    const std::uint64_t bereich = std::uint64_t(1) << 32;
+    const std::uint64_t grenze = bereich - bereich % n;
+    std::uint64_t wurf;
+    do
+        wurf = ziehung.zufall();
+    while (wurf >= grenze);
+    return static_cast<int>(wurf % n);
 }
 
 } // namespace

@@ -69,6 +69,19 @@ struct PlanAufgabe {
     bool operator==(const PlanAufgabe& o) const { return z == o.z && erste == o.erste && zweite == o.zweite; }
 };
 
+// What an operation is called, by operation code (index 0 unused): its
+// letter in a set's code and on the menu, its sign in a task as shown and
+// in the record, and its word in the set's words.
+struct PlanArt {
+    char buchstabe;
+    char zeichen;
+    const char* wort;
+};
+extern const PlanArt PLAN_ARTEN[5];
+
+// The right result of `aufgabe`.
+int plan_ergebnis(const PlanAufgabe& aufgabe);
+
 // Every task that operation `z` can give under `plan`: the set's rule, or
 // the standard drill's (numbers 1 to 50 for + and -, 1 to 10 for x and :)
 // where the set has none. Each task once.

@@ -72,6 +72,35 @@ TEST(CommandLine, NamesTheChildThatPractisesAndTheOneToForget)
     }
 }
 
+// The worksheet's options: its file, paper, count, number and link.
+TEST(CommandLine, GivesTheWorksheetWithItsPaperCountNumberAndLink)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* datei;
+        bool letter;
+        int anzahl;
+        unsigned nummer;
+        const char* link;
+    } cases[] = {
+        {{"--worksheet", "b.pdf"}, "b.pdf", false, 30, 0, ""},
+        {{"-w", "b.pdf", "-t", "a20"}, "b.pdf", false, 30, 0, ""},
+        {{"-wb.pdf", "--paper=LETTER", "--count", "60", "--sheet", "4711"}, "b.pdf", true, 60, 4711, ""},
+        {{"--work=b.pdf", "--count=10", "--paper", "a4", "--sheet=1"}, "b.pdf", false, 10, 1, ""},
+        {{"-w", "b.pdf", "--link", "https://school.example/kopfrechnen/#aufgaben=m3"}, "b.pdf", false, 30, 0,
+         "https://school.example/kopfrechnen/"},
+    };
+    for (const auto& c : cases) {
+        Aufruf a = read(c.args);
+        EXPECT_EQ(a.was, Aufruf::BLATT) << a.fehler;
+        EXPECT_EQ(a.blatt_datei, c.datei);
+        EXPECT_EQ(a.letter, c.letter);
+        EXPECT_EQ(a.anzahl, c.anzahl);
+        EXPECT_EQ(a.blatt_nummer, c.nummer);
+        EXPECT_EQ(a.link, c.link);
+    }
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
 {
     struct Case {
@@ -88,6 +117,16 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
         {{"--help=1"}, "kopfrechnen: --help nimmt keinen Wert"},
         {{"-t", "a5"}, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
         {{"--tasks="}, "kopfrechnen: Aufgaben: Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas"},
+        {{"-w", "b.pdf", "--count", "9"}, "kopfrechnen: Anzahl \u201e9\u201c: eine ganze Zahl von 10 bis 60, zum Beispiel --count 40"},
+        {{"-w", "b.pdf", "--count", "61"}, "kopfrechnen: Anzahl \u201e61\u201c: eine ganze Zahl von 10 bis 60, zum Beispiel --count 40"},
+        {{"-w", "b.pdf", "--sheet", "0"}, "kopfrechnen: Blatt \u201e0\u201c: die Nummer eines Blatts, eine ganze Zahl von 1 bis 9999, zum Beispiel --sheet 4711"},
+        {{"-w", "b.pdf", "--sheet", "12a"}, "kopfrechnen: Blatt \u201e12a\u201c: die Nummer eines Blatts, eine ganze Zahl von 1 bis 9999, zum Beispiel --sheet 4711"},
+        {{"-w", "b.pdf", "--paper", "a3"}, "kopfrechnen: Papier \u201ea3\u201c: a4 oder letter, zum Beispiel --paper letter"},
+        {{"-w", "b.pdf", "--link", "school.example"}, "kopfrechnen: Link \u201eschool.example\u201c: die Adresse der Seite mit http:// oder https://, ohne Leerzeichen, bis zu 120 Zeichen"},
+        {{"--worksheet="}, "kopfrechnen: nach --worksheet fehlt die Datei, zum Beispiel --worksheet blatt.pdf"},
+        {{"--count", "20"}, "kopfrechnen: --count gibt es nur mit --worksheet"},
+        {{"--report", "--sheet", "3"}, "kopfrechnen: --sheet gibt es nur mit --worksheet"},
+        {{"-w", "b.pdf", "--report"}, "kopfrechnen: --report geht nicht zusammen mit --worksheet"},
         // A wrong option wins over --help, so that a script learns of it.
         {{"--help", "--bar"}, "kopfrechnen: unbekannte Option \u201e--bar\u201c"},
     };

@@ -1,0 +1,65 @@
+// The worksheet (Arbeitsblatt): a set's tasks on paper, as a PDF of two
+// pages, the tasks with room for the answers and their answer key
+// (Lösungen) in the same places. A sheet's number draws its tasks, so that
+// the same number, code and count make the same sheet again, byte for
+// byte, on every platform.
+//
+// Pure: the tasks, the places and the key in, the PDF's bytes out. The
+// platforms only write the file. The PDF uses the standard fonts
+// Helvetica and Helvetica-Bold, which every PDF reader has, in their
+// Windows encoding (German letters as they are), so the file carries no
+// font and its text copies out right.
+#pragma once
+
+#include "plan.h"
+
+#include <string>
+#include <vector>
+
+// The counts a sheet may have, and its default.
+constexpr int BLATT_MIN = 10;
+constexpr int BLATT_MAX = 60;
+constexpr int BLATT_STANDARD = 30;
+// The sheet numbers.
+constexpr unsigned BLATT_NUMMER_MAX = 9999;
+
+// A task as the sheet prints it: its three numbers (first, second,
+// result), its sign, and which of the three the child writes (2: the
+// result). Every task form is a choice of these.
+struct BlattAufgabe {
+    int zahl[3] = {0, 0, 0};
+    char zeichen = '+';
+    int gefragt = 2;
+};
+
+// The sheet's task for a task of the drill.
+BlattAufgabe blatt_aufgabe(const PlanAufgabe& aufgabe);
+
+// The `anzahl` tasks of sheet `nummer`: drawn from `plan` as the key g
+// draws a series (the set's operations mixed, the standard drill's four
+// where it has no rules), with no task twice while its rule has others
+// left.
+std::vector<BlattAufgabe> blatt_aufgaben(const Plan& plan, unsigned nummer, int anzahl);
+
+// What a sheet shows.
+struct Blatt {
+    unsigned nummer = 1;
+    // The set in words as the menu says it ("Plan: plus bis 20, ..."),
+    // and its code; "" for the standard drill.
+    std::string beschreibung;
+    std::string code;
+    std::vector<BlattAufgabe> aufgaben;
+    // US Letter instead of A4.
+    bool letter = false;
+    // The address a QR code on the sheet opens (the set's link), or "".
+    std::string link;
+};
+
+// The sheet as a PDF: page 1 the head (name, date, the set, its code,
+// the sheet's number) and the tasks, page 2 the answer key.
+std::string blatt_pdf(const Blatt& blatt);
+
+// `text` (UTF-8) in the standard fonts' Windows encoding: ASCII and the
+// Latin letters (ä, ö, ü, ß) as one byte each, typographic quotation
+// marks and dashes as the encoding has them, anything else as '?'.
+std::string blatt_winansi(const std::string& text);

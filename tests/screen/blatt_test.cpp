@@ -1,0 +1,331 @@
+// The worksheet (--worksheet), read as a teacher's tools read it: the PDF
+// checked by qpdf, its pages by poppler's pdfinfo and pdftotext, its QR
+// code by zbarimg from a pdftoppm picture. The tasks against the set's
+// rules, the sheet made again from its number, German letters, and a file
+// that cannot be written (a folder, no rights, a full disk).
+#include "drill_screen.h"
+#include "heft_files.h"
+#include "qr.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <regex>
+#include <set>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Lauf {
+    std::string out, err;
+    int status;
+};
+
+// The program with `args`, its record in the scratch folder (where none
+// may come), as the user nobody where `nobody`.
+Lauf run(const Scratch& scratch, std::vector<std::string> args, bool nobody = false)
+{
+    Terminal::Options o;
+    o.env = {"KOPFRECHNEN_HEFT=" + scratch.heft()};
+    o.stdout_pipe = true;
+    o.stderr_file = (scratch.dir / "stderr.txt").string();
+    o.not_as_root = nobody;
+    Terminal t(with_args(std::move(args)), o);
+    EXPECT_TRUE(t.wait_exit());
+    return {t.bytes(), contents(o.stderr_file), t.exit_status()};
+}
+
+// What a shell command prints (on standard error too, but where
+// `errors` is false), and its status.
+std::pair<std::string, int> tool(const std::string& command, bool errors = true)
+{
+    std::string out;
+    FILE* p = popen((command + (errors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+    if (!p)
+        return {"", -1};
+    std::array<char, 4096> buf;
+    for (std::size_t n; (n = fread(buf.data(), 1, buf.size(), p)) > 0;)
+        out.append(buf.data(), n);
+    return {out, pclose(p)};
+}
+
+bool have(const char* program)
+{
+    return tool(std::string("command -v ") + program).second == 0;
+}
+
+// A task as pdftotext gives it: its number, the numbers and sign, and the
+// answer where one stands.
+struct Gelesen {
+    int nr, erste, zweite, antwort;
+    char zeichen;
+};
+
+// The tasks on a page's text, by their numbers.
+std::map<int, Gelesen> tasks_of(const std::string& text)
+{
+    std::map<int, Gelesen> found;
+    static const std::regex task(R"((\d+)\.\s+(\d+)\s*([-+x:])\s*(\d+)\s*=(\s*(\d+)(?![\d.]))?)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), task); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        found[std::stoi(m[1])] = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[4]),
+                                  m[6].matched ? std::stoi(m[6]) : -1, m[3].str()[0]};
+    }
+    return found;
+}
+
+// Page `n`'s text, in its layout.
+std::string page_text(const std::string& pdf, int n)
+{
+    return tool("pdftotext -layout -f " + std::to_string(n) + " -l " + std::to_string(n) + " '" + pdf + "' -").first;
+}
+
+int result(const Gelesen& t)
+{
+    switch (t.zeichen) {
+    case '+': return t.erste + t.zweite;
+    case '-': return t.erste - t.zweite;
+    case 'x': return t.erste * t.zweite;
+    default: return t.erste / t.zweite;
+    }
+}
+
+// Whether a units digit carries (adding) or borrows (subtracting).
+bool crosses(const Gelesen& t)
+{
+    return t.zeichen == '+' ? t.erste % 10 + t.zweite % 10 >= 10 : t.erste % 10 < t.zweite % 10;
+}
+
+#define NEEDS_PDF_TOOLS()                                                                                              \
+    if (!have("qpdf") || !have("pdfinfo") || !have("pdftotext"))                                                        \
+    GTEST_SKIP() << "needs qpdf and poppler-utils (scripts/test installs them)"
+
+// The sets of a teacher's, each task checked by the set's rules as they are
+// written in the README.
+struct Fall {
+    std::vector<std::string> args;
+    int count;
+    const char* size;
+    std::set<char> ops;
+    bool (*keeps)(const Gelesen&);
+};
+
+TEST(Worksheet, TwoPagesTheTasksAndThenTheirAnswersByTheSetsRules)
+{
+    NEEDS_PDF_TOOLS();
+    const Fall faelle[] = {
+        {{"-t", "a20u,s20u"}, 30, "595.28 x 841.89 pts (A4)", {'+', '-'},
+         [](const Gelesen& t) {
+             return t.erste >= 1 && t.zweite >= 1 && crosses(t)
+                    && (t.zeichen == '+' ? t.erste + t.zweite <= 20 : t.erste <= 20 && t.erste >= t.zweite);
+         }},
+        {{"--tasks=m2.5.10,d2.5.10", "--paper", "letter", "--count", "10"}, 10, "612 x 792 pts (letter)", {'x', ':'},
+         [](const Gelesen& t) {
+             auto row = [](int n) { return n == 2 || n == 5 || n == 10; };
+             if (t.zeichen == 'x')
+                 return (row(t.erste) && t.zweite >= 1 && t.zweite <= 10) || (row(t.zweite) && t.erste >= 1 && t.erste <= 10);
+             return row(t.zweite) && t.erste % t.zweite == 0 && t.erste / t.zweite >= 1 && t.erste / t.zweite <= 10;
+         }},
+        {{"--count=60"}, 60, "595.28 x 841.89 pts (A4)", {'+', '-', 'x', ':'},
+         [](const Gelesen& t) {
+             if (t.zeichen == '+' || t.zeichen == '-')
+                 return t.erste <= 50 && t.zweite >= 1 && t.zweite <= 50 && (t.zeichen == '+' || t.erste >= t.zweite);
+             if (t.zeichen == 'x')
+                 return t.erste >= 1 && t.erste <= 10 && t.zweite >= 1 && t.zweite <= 10;
+             return t.zweite >= 1 && t.zweite <= 10 && t.erste % t.zweite == 0 && t.erste / t.zweite <= 10;
+         }},
+    };
+    for (const Fall& fall : faelle) {
+        Scratch scratch;
+        const std::string pdf = scratch.at("blatt.pdf");
+        std::vector<std::string> args = fall.args;
+        args.insert(args.end(), {"--worksheet", pdf, "--sheet", "4711"});
+        Lauf lauf = run(scratch, args);
+        const std::string what = fall.args[0];
+        ASSERT_EQ(lauf.status, 0) << what << lauf.err;
+        EXPECT_EQ(lauf.out, "Arbeitsblatt " + pdf + ": Blatt 4711, " + std::to_string(fall.count)
+                                + " Aufgaben, die L\u00f6sungen auf Seite 2\n");
+        EXPECT_FALSE(fs::exists(scratch.heft())) << "a worksheet writes nothing to the record";
+        EXPECT_EQ(tool("qpdf --check '" + pdf + "'").second, 0) << what;
+        const std::string info = tool("pdfinfo '" + pdf + "'").first;
+        EXPECT_NE(info.find("Pages:           2\n"), std::string::npos) << info;
+        EXPECT_NE(info.find(std::string("Page size:       ") + fall.size), std::string::npos) << info;
+
+        const std::string eins = page_text(pdf, 1), zwei = page_text(pdf, 2);
+        for (const char* head : {"Kopfrechnen", "Name: ____", "Datum: ____", "Blatt 4711"})
+            EXPECT_NE(eins.find(head), std::string::npos) << head << "\n" << eins;
+        EXPECT_NE(zwei.find("L\u00f6sungen"), std::string::npos) << zwei;
+        std::map<int, Gelesen> aufgaben = tasks_of(eins), loesungen = tasks_of(zwei);
+        ASSERT_EQ(aufgaben.size(), static_cast<std::size_t>(fall.count)) << eins;
+        ASSERT_EQ(loesungen.size(), aufgaben.size()) << zwei;
+        std::set<std::string> seen;
+        std::map<char, int> per_op;
+        for (const auto& [nr, t] : aufgaben) {
+            const std::string text = std::to_string(t.erste) + t.zeichen + std::to_string(t.zweite);
+            EXPECT_EQ(t.antwort, -1) << "no answer on the tasks' page: " << nr << ". " << text;
+            EXPECT_TRUE(fall.keeps(t)) << what << ": " << nr << ". " << text;
+            EXPECT_TRUE(seen.insert(text).second) << what << ": " << text << " twice";
+            ++per_op[t.zeichen];
+            const Gelesen& l = loesungen[nr];
+            EXPECT_EQ(std::to_string(l.erste) + l.zeichen + std::to_string(l.zweite), text) << "the same task in its place";
+            EXPECT_EQ(l.antwort, result(t)) << nr << ". " << text;
+        }
+        // Mixed as the key g mixes: every operation of the set, none far
+        // behind the others.
+        for (char op : fall.ops)
+            EXPECT_GE(per_op[op], fall.count / static_cast<int>(fall.ops.size()) / 3) << what << " " << op;
+        EXPECT_EQ(per_op.size(), fall.ops.size()) << what;
+    }
+}
+
+TEST(Worksheet, TheSetInWordsItsCodeAndGermanLettersComeOutAsTheyAre)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    const std::string pdf = scratch.at("blatt.pdf");
+    ASSERT_EQ(run(scratch, {"-t", "a20o,m2.5.10", "-w", pdf}).status, 0);
+    const std::string eins = page_text(pdf, 1);
+    EXPECT_NE(eins.find("Plan: plus bis 20 ohne \u00dcbergang, Einmaleins 2, 5, 10"), std::string::npos) << eins;
+    EXPECT_NE(eins.find("Code: a20o,m2.5.10"), std::string::npos) << eins;
+    EXPECT_NE(page_text(pdf, 2).find("L\u00f6sungen"), std::string::npos);
+    ASSERT_EQ(run(scratch, {"-w", pdf}).status, 0);
+    EXPECT_NE(page_text(pdf, 1).find("Plan: das normale Kopfrechnen"), std::string::npos);
+    EXPECT_EQ(page_text(pdf, 1).find("Code:"), std::string::npos) << "the standard drill has no code";
+}
+
+TEST(Worksheet, ItsNumberMakesTheSameSheetAgainByteForByte)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    const std::string a = scratch.at("a.pdf"), b = scratch.at("b.pdf"), c = scratch.at("c.pdf");
+    ASSERT_EQ(run(scratch, {"-t", "a100,s100", "--count", "40", "-w", a, "--sheet", "4711"}).status, 0);
+    ASSERT_EQ(run(scratch, {"-t", "a100,s100", "--count", "40", "-w", b, "--sheet", "4711"}).status, 0);
+    EXPECT_EQ(contents(a), contents(b));
+    ASSERT_EQ(run(scratch, {"-t", "a100,s100", "--count", "40", "-w", c, "--sheet", "4712"}).status, 0);
+    EXPECT_NE(page_text(a, 1).substr(page_text(a, 1).find("1.")), page_text(c, 1).substr(page_text(c, 1).find("1.")));
+
+    // A sheet made without a number says which it got; that number makes
+    // it again, its answer key too.
+    Lauf neu = run(scratch, {"-t", "m3", "-w", a});
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(neu.out, m, std::regex("Blatt (\\d+),"))) << neu.out;
+    ASSERT_EQ(run(scratch, {"-t", "m3", "-w", b, "--sheet", m[1].str()}).status, 0);
+    EXPECT_EQ(contents(a), contents(b));
+}
+
+TEST(Worksheet, TheLinksQrCodeOpensTheSet)
+{
+    NEEDS_PDF_TOOLS();
+    if (!have("pdftoppm") || !have("zbarimg"))
+        GTEST_SKIP() << "needs pdftoppm and zbarimg (scripts/test installs them)";
+    Scratch scratch;
+    const std::string pdf = scratch.at("blatt.pdf");
+    for (const auto& [args, want] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"-t", "a20u,s20u", "--link", "https://school.example/kopfrechnen/"},
+              "https://school.example/kopfrechnen/#aufgaben=a20u,s20u"},
+             {{"--link=http://127.0.0.1:8000/#aufgaben=m3"}, "http://127.0.0.1:8000/"},
+         }) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), {"-w", pdf});
+        ASSERT_EQ(run(scratch, all).status, 0);
+        for (int page : {1, 2}) {
+            const std::string png = scratch.at("qr");
+            tool("pdftoppm -r 150 -png -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf
+                 + "' '" + png + "'");
+            EXPECT_EQ(tool("zbarimg -q --raw '" + png + ".png'", false).first, want + "\n") << page;
+        }
+    }
+}
+
+// The QR code's encoder in every version it makes (1 to 10, the blocks
+// of each), read back by zbarimg from a picture of its squares.
+TEST(QrCode, EveryVersionScansBackToItsText)
+{
+    if (!have("zbarimg"))
+        GTEST_SKIP() << "needs zbarimg (scripts/test installs it)";
+    Scratch scratch;
+    // The longest text of each version at level M, and one of 1 byte.
+    for (std::size_t n : {1, 14, 26, 42, 62, 84, 106, 122, 152, 180, 213}) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i)
+            text += "https://school.example/#aufgaben=a20u,m2.5.10-"[i % 46];
+        std::vector<std::vector<bool>> q = qr_code(text);
+        ASSERT_FALSE(q.empty()) << n;
+        EXPECT_EQ(q.size() % 4, 1u);
+        const int scale = 4, quiet = 4, side = (static_cast<int>(q.size()) + 2 * quiet) * scale;
+        std::string pbm = "P1\n" + std::to_string(side) + " " + std::to_string(side) + "\n";
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                int r = y / scale - quiet, c = x / scale - quiet;
+                bool dark = r >= 0 && c >= 0 && r < static_cast<int>(q.size()) && c < static_cast<int>(q.size())
+                            && q[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                pbm += dark ? "1 " : "0 ";
+            }
+            pbm += "\n";
+        }
+        write_file(scratch.at("qr.pbm"), pbm);
+        EXPECT_EQ(tool("zbarimg -q --raw '" + scratch.at("qr.pbm") + "'", false).first, text + "\n") << n;
+    }
+    EXPECT_TRUE(qr_code(std::string(214, 'x')).empty()) << "beyond version 10";
+}
+
+// Where the sheet cannot be written, the reason in German, status 1, and
+// nothing under the name nor beside it; an older sheet of the name stays.
+TEST(Worksheet, AFileThatCannotBeWrittenLeavesNoneInPart)
+{
+    Scratch scratch;
+    fs::create_directory(scratch.at("ordner"));
+    Lauf ordner = run(scratch, {"-w", scratch.at("ordner")});
+    EXPECT_EQ(ordner.status, 1);
+    EXPECT_EQ(ordner.err, "kopfrechnen: Arbeitsblatt \u201e" + scratch.at("ordner") + "\u201c: das ist ein Ordner, keine Datei\n");
+    Lauf fehlt = run(scratch, {"-w", scratch.at("nirgends/blatt.pdf")});
+    EXPECT_EQ(fehlt.status, 1);
+    EXPECT_NE(fehlt.err.find(": die Datei oder ein Ordner davor fehlt"), std::string::npos) << fehlt.err;
+
+    // A folder the user may not write to.
+    fs::create_directory(scratch.at("zu"));
+    write_file(scratch.at("zu/blatt.pdf"), "the old sheet");
+    fs::permissions(scratch.at("zu"), fs::perms(0555));
+    Lauf zu = run(scratch, {"-w", scratch.at("zu/blatt.pdf")}, true);
+    EXPECT_EQ(zu.status, 1);
+    EXPECT_NE(zu.err.find(": keine Berechtigung"), std::string::npos) << zu.err;
+    EXPECT_EQ(contents(scratch.at("zu/blatt.pdf")), "the old sheet");
+    fs::permissions(scratch.at("zu"), fs::perms(0755));
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.at("zu")), fs::directory_iterator()), 1);
+
+    // A wrong code or count is refused before anything is written.
+    for (const std::vector<std::string>& wrong :
+         {std::vector<std::string>{"-t", "a5"}, {"--count", "61"}, {"--count", "9"}, {"--sheet", "0"}, {"--paper", "a3"}}) {
+        std::vector<std::string> args = wrong;
+        args.insert(args.end(), {"-w", scratch.at("falsch.pdf")});
+        EXPECT_EQ(run(scratch, args).status, 2) << wrong[0] << " " << wrong[1];
+        EXPECT_FALSE(fs::exists(scratch.at("falsch.pdf")));
+    }
+
+    // A full disk (a tmpfs of the test's own, as root): the sheet does not
+    // fit, the old one stays, no part of the new one is left.
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a tmpfs of the test's own needs root";
+    const std::string disk = scratch.at("disk");
+    fs::create_directory(disk);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    write_file(disk + "/blatt.pdf", "the old sheet");
+    Lauf voll = run(scratch, {"-t", "a100", "--count", "60", "-w", disk + "/blatt.pdf"});
+    EXPECT_EQ(voll.status, 1);
+    EXPECT_NE(voll.err.find(": kein Platz mehr auf dem Datentr\u00e4ger"), std::string::npos) << voll.err;
+    EXPECT_EQ(contents(disk + "/blatt.pdf"), "the old sheet");
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1);
+
+}
+
+} // namespace
