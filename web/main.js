@@ -246,6 +246,7 @@ document.getElementById('open-settings').addEventListener('click', async () => {
     current: currentSet,
     stored,
     store,
+    runProgram: (args) => runProgram(args, heftStore),
     apply(code) {
       currentSet = code;
       showInAddress(code);

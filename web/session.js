@@ -74,14 +74,22 @@ export class Queue {
 // The object `page` the program calls. `queue` gives what is typed (none
 // is ever typed where it is left out); `write(bytes)`, `waiting(what)`,
 // `ended()` and `done()` are told what the program does; `store` has the
-// record's calls; `files` the files given by name (datei()).
+// record's calls; `files` the files given by name (datei()); `made` takes
+// the files the program makes (a worksheet), by name, where it is given.
 export function programPage({
   queue = new Queue(), write = () => {}, waiting = () => {}, ended = () => {}, done = () => {},
-  store = {}, files = new Map(),
+  store = {}, files = new Map(), made = null,
 }) {
   return {
     ...store,
     datei: (name) => (files.has(name) ? files.get(name) : null),
+    schreiben: (name, bytes) => {
+      if (!made) {
+        return false;
+      }
+      made.set(name, bytes);
+      return true;
+    },
     write,
     takeByte: () => queue.take(),
     nextByte: (waitMs) => queue.next(waitMs),
@@ -95,19 +103,21 @@ export function programPage({
 
 // Runs the program without a terminal, for what it prints and then ends:
 // the report, removing a child's rows, taking in other devices' rows
-// (`files`: their names and texts), checking a name. Resolves to its
-// standard output and standard error, as lines, once it has ended (it may
-// await the record's store on the way).
+// (`files`: their names and texts), checking a name, a worksheet.
+// Resolves to its standard output and standard error, as lines, and the
+// files it made (`made`, by name), once it has ended (it may await the
+// record's store on the way).
 export function runProgram(args, store, files = new Map()) {
   return new Promise((resolve) => {
     const out = [];
     const err = [];
+    const made = new Map();
     runInstance({
-      page: programPage({ store, files, done: () => resolve({ out, err }) }),
+      page: programPage({ store, files, made, done: () => resolve({ out, err, made }) }),
       arguments: args,
       print: (line) => out.push(line),
       printErr: (line) => err.push(line),
-      onAbort: (what) => resolve({ out, err: [...err, String(what)] }),
+      onAbort: (what) => resolve({ out, err: [...err, String(what)], made }),
     });
   });
 }

@@ -172,10 +172,69 @@ document.getElementById('settings-copy').addEventListener('click', async () => {
   setTimeout(() => { button.textContent = 'Kopieren'; }, 1500);
 });
 
+// The worksheet of the set the controls describe (the standard drill's
+// mix where none is chosen), made by the program as --worksheet makes it,
+// with the QR code of the set's link where the page has a web address:
+// offered to save, to share where the device shares files, and to open
+// for printing. Nothing of it leaves the device but by the grown-up's
+// hand.
+const sheetMade = document.getElementById('settings-sheet-made');
+let sheetUrl = null;
+document.getElementById('settings-sheet').addEventListener('click', async () => {
+  const code = codeOf(read());
+  const count = document.getElementById('settings-sheet-count').value;
+  const number = document.getElementById('settings-sheet-number').value.trim();
+  const args = ['--worksheet', 'arbeitsblatt.pdf', '--count', count];
+  if (code) {
+    args.push('--tasks', code);
+  }
+  if (number) {
+    args.push('--sheet', number);
+  }
+  const site = `${window.location.origin}${window.location.pathname}`;
+  if (/^https?:$/.test(window.location.protocol) && site.length <= 120) {
+    args.push('--link', site);
+  }
+  sheetMade.textContent = 'Das Arbeitsblatt wird gemacht …';
+  const { out, err, made } = await handlers.runProgram(args);
+  const pdf = made.get('arbeitsblatt.pdf');
+  if (err.length || !pdf) {
+    sheetMade.textContent = (err[0] || 'Das Arbeitsblatt ging nicht.').replace(/^kopfrechnen: /, '');
+    return;
+  }
+  const sheet = (out.join('\n').match(/Blatt (\d+)/) || [])[1];
+  const name = `arbeitsblatt-${sheet}.pdf`;
+  const file = new File([pdf], name, { type: 'application/pdf' });
+  if (sheetUrl) {
+    URL.revokeObjectURL(sheetUrl);
+  }
+  sheetUrl = URL.createObjectURL(file);
+  const save = document.createElement('a');
+  save.href = sheetUrl;
+  save.download = name;
+  save.id = 'settings-sheet-save';
+  save.textContent = 'PDF speichern';
+  const open = document.createElement('a');
+  open.href = sheetUrl;
+  open.target = '_blank';
+  open.rel = 'noopener';
+  open.textContent = 'zum Drucken öffnen';
+  const parts = [`Blatt ${sheet}, ${count} Aufgaben, die Lösungen auf Seite 2: `, save, ', ', open];
+  if (navigator.canShare && navigator.canShare({ files: [file] })) {
+    const share = document.createElement('button');
+    share.type = 'button';
+    share.textContent = 'Teilen';
+    share.addEventListener('click', () => navigator.share({ files: [file], title: `Kopfrechnen, Blatt ${sheet}` }).catch(() => {}));
+    parts.push(' ', share);
+  }
+  sheetMade.replaceChildren(...parts);
+});
+
 // Opens the dialog with the controls as last applied. `page.current` is
 // the set the drill uses now (null for the standard drill);
 // `page.apply(code)` and `page.standard()` start the drill anew;
-// `page.stored(key)` and `page.store(key, value)` are the page's storage.
+// `page.stored(key)` and `page.store(key, value)` are the page's storage;
+// `page.runProgram(args)` runs the program for the worksheet.
 export function openSettings(page) {
   handlers = page;
   const current = page.current;
@@ -187,6 +246,7 @@ export function openSettings(page) {
   }
   write(saved || { a: { on: true, bis: '20', ue: '' } });
   now.textContent = current ? `Jetzt eingestellt: ${current}` : 'Jetzt eingestellt: das normale Kopfrechnen';
+  sheetMade.textContent = '';
   update();
   dialog.showModal();
 }
