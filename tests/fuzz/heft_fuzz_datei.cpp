@@ -47,3 +47,10 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     record = neuer;
     return true;
 }
+
+// A worksheet is not written under the fuzzer.
+bool datei_schreiben(const std::string&, std::string_view, std::string& fehler)
+{
+    fehler = "kein Platz mehr auf dem Datentr\u00e4ger";
+    return false;
+}
