@@ -155,7 +155,7 @@ void aufgaben(Zeichnung& z, const Blatt& blatt, const Seite& seite, double oben,
     const double hoehe = std::min(size * 3.4, platz / zeilen);
     const double breite = (seite.breit - 2 * RAND) / spalten;
     for (int i = 0; i < n; ++i) {
-        const BlattAufgabe& a = blatt.aufgaben[static_cast<std::size_t>(i)];
+        const Aufgabe& a = blatt.aufgaben[static_cast<std::size_t>(i)];
         const double x0 = RAND + breite * (i / zeilen);
         const double y = oben - size - hoehe * (i % zeilen);
         z.rechts(x0 + 18, y, i + 1, 9, "F1", 0.45);
@@ -169,13 +169,13 @@ void aufgaben(Zeichnung& z, const Blatt& blatt, const Seite& seite, double oben,
             if (gefragt) {
                 z.linie(x, y - 4, x + weit, y - 4, 0.8, loesungen ? 0.7 : 0.35);
                 if (loesungen)
-                    z.rechts(x + weit - 0.3 * size, y, a.zahl[stelle], size, "F2");
+                    z.rechts(x + weit - 0.3 * size, y, a.zahl(stelle), size, "F2");
             } else {
-                z.rechts(x + weit, y, a.zahl[stelle], size);
+                z.rechts(x + weit, y, a.zahl(stelle), size);
             }
             x += weit;
             if (stelle < 2) {
-                const std::string zeichen = stelle == 0 ? std::string(1, a.zeichen) : "=";
+                const std::string zeichen = stelle == 0 ? std::string(1, a.zeichen()) : "=";
                 z.text(x + 0.35 * size, y, zeichen, size);
                 x += 1.3 * size;
             }
@@ -189,24 +189,13 @@ void aufgaben(Zeichnung& z, const Blatt& blatt, const Seite& seite, double oben,
 
 } // namespace
 
-BlattAufgabe blatt_aufgabe(const PlanAufgabe& aufgabe)
-{
-    BlattAufgabe a;
-    a.zahl[0] = aufgabe.erste;
-    a.zahl[1] = aufgabe.zweite;
-    a.zahl[2] = plan_ergebnis(aufgabe);
-    a.zeichen = PLAN_ARTEN[aufgabe.z].zeichen;
-    a.gefragt = 2;
-    return a;
-}
-
-std::vector<BlattAufgabe> blatt_aufgaben(const Plan& plan, unsigned nummer, int anzahl)
+std::vector<Aufgabe> blatt_aufgaben(const Plan& plan, unsigned nummer, int anzahl)
 {
     PlanZiehung ziehung;
     plan_ziehung_starten(ziehung, plan, nummer);
-    std::vector<BlattAufgabe> liste;
+    std::vector<Aufgabe> liste;
     for (int i = 0; i < anzahl; ++i)
-        liste.push_back(blatt_aufgabe(plan_ziehen(ziehung, 'g')));
+        liste.push_back(plan_ziehen(ziehung, 'g'));
     return liste;
 }
 

@@ -23,23 +23,12 @@ constexpr int BLATT_STANDARD = 30;
 // The sheet numbers.
 constexpr unsigned BLATT_NUMMER_MAX = 9999;
 
-// A task as the sheet prints it: its three numbers (first, second,
-// result), its sign, and which of the three the child writes (2: the
-// result). Every task form is a choice of these.
-struct BlattAufgabe {
-    int zahl[3] = {0, 0, 0};
-    char zeichen = '+';
-    int gefragt = 2;
-};
-
-// The sheet's task for a task of the drill.
-BlattAufgabe blatt_aufgabe(const PlanAufgabe& aufgabe);
-
 // The `anzahl` tasks of sheet `nummer`: drawn from `plan` as the key g
 // draws a series (the set's operations mixed, the standard drill's four
 // where it has no rules), with no task twice while its rule has others
-// left.
-std::vector<BlattAufgabe> blatt_aufgaben(const Plan& plan, unsigned nummer, int anzahl);
+// left, each in its form: the number asked for is the one the child
+// writes.
+std::vector<Aufgabe> blatt_aufgaben(const Plan& plan, unsigned nummer, int anzahl);
 
 // What a sheet shows.
 struct Blatt {
@@ -48,7 +37,7 @@ struct Blatt {
     // and its code; "" for the standard drill.
     std::string beschreibung;
     std::string code;
-    std::vector<BlattAufgabe> aufgaben;
+    std::vector<Aufgabe> aufgaben;
     // US Letter instead of A4.
     bool letter = false;
     // The address a QR code on the sheet opens (the set's link), or "".

@@ -33,11 +33,11 @@ PlanZiehung ziehung;
 bool mit_plan = false;
 bool gestartet = false;
 // The open mistakes for the series of key 'f'.
-std::vector<PlanAufgabe> fehlerliste;
+std::vector<Aufgabe> fehlerliste;
 // Practice series: where a task stands, and the series' tasks.
 bool ueben = false;
-std::function<PlanStand(const PlanAufgabe&)> uebungsstand;
-std::vector<PlanAufgabe> uebungsliste;
+std::function<PlanStand(const Aufgabe&)> uebungsstand;
+std::vector<Aufgabe> uebungsliste;
 
 // Starts the draws from `plan`, seeded once, from the clock in seconds and
 // finer, so that a run started within the same second as another differs
@@ -51,26 +51,26 @@ void ziehung_starten(const Plan& plan)
 
 // Task k of the mistakes series: the mistakes first, then tasks of their
 // operations that have not come in the series.
-PlanAufgabe fehler_ziehen()
+Aufgabe fehler_ziehen()
 {
     if (k == 1) {
-        for (const PlanAufgabe& aufgabe : fehlerliste)
+        for (const Aufgabe& aufgabe : fehlerliste)
             plan_gezeigt(ziehung, aufgabe);
     }
     if (static_cast<std::size_t>(k) <= fehlerliste.size())
         return fehlerliste[static_cast<std::size_t>(k) - 1];
     bool arten[5] = {};
-    for (const PlanAufgabe& aufgabe : fehlerliste)
-        arten[aufgabe.z] = true;
+    for (const Aufgabe& aufgabe : fehlerliste)
+        arten[aufgabe.art] = true;
     return plan_ziehen_unter(ziehung, arten);
 }
 
 // Task k of a practice series: its chosen tasks, then (where the key
 // allows fewer than ten) drawn as the set draws them.
-PlanAufgabe uebung_ziehen()
+Aufgabe uebung_ziehen()
 {
     if (k == 1)
-        for (const PlanAufgabe& aufgabe : uebungsliste)
+        for (const Aufgabe& aufgabe : uebungsliste)
             plan_gezeigt(ziehung, aufgabe);
     if (static_cast<std::size_t>(k) <= uebungsliste.size())
         return uebungsliste[static_cast<std::size_t>(k) - 1];
@@ -84,7 +84,7 @@ void plan_vorgeben(const Plan& plan)
     mit_plan = true;
 }
 
-void fehler_vorgeben(const std::vector<PlanAufgabe>& aufgaben)
+void fehler_vorgeben(const std::vector<Aufgabe>& aufgaben)
 {
     fehlerliste = aufgaben;
     if (!gestartet)
@@ -96,7 +96,7 @@ const Plan* vorgegebener_plan()
     return mit_plan ? &ziehung.plan : nullptr;
 }
 
-void ueben_vorgeben(std::function<PlanStand(const PlanAufgabe&)> stand)
+void ueben_vorgeben(std::function<PlanStand(const Aufgabe&)> stand)
 {
     ueben = true;
     uebungsstand = std::move(stand);
@@ -112,15 +112,15 @@ void serie_beginnen()
         uebungsliste = plan_uebung(ziehung, T, uebungsstand);
 }
 
-void neue_aufgabe(int operand[2], int& limit)
+Aufgabe neue_aufgabe(int operand[2], int& limit)
 {
     if (mit_plan || T == 'f' || ueben) {
-        PlanAufgabe aufgabe = T == 'f' ? fehler_ziehen() : ueben ? uebung_ziehen() : plan_ziehen(ziehung, T);
-        z = aufgabe.z;
+        Aufgabe aufgabe = T == 'f' ? fehler_ziehen() : ueben ? uebung_ziehen() : plan_ziehen(ziehung, T);
+        z = aufgabe.art;
         operand[0] = aufgabe.erste;
         operand[1] = aufgabe.zweite;
         limit = aufgabe.erste > aufgabe.zweite ? aufgabe.erste : aufgabe.zweite;
-        return;
+        return aufgabe;
     }
     saeen();
     z = static_cast<short>(std::rand() % 4 + 1);
@@ -144,24 +144,20 @@ void neue_aufgabe(int operand[2], int& limit)
         Res = operand[0] * operand[1];
         operand[0] = Res;
     }
+    return Aufgabe{z, operand[0], operand[1], ERGEBNIS};
+}
+
+int luecke(const Aufgabe& aufgabe)
+{
+    return plan_luecke(ziehung, aufgabe);
 }
 
 const char* rechenzeichen()
 {
-    switch (z) {
-    case 1: return " + ";
-    case 2: return " - ";
-    case 3: return " x ";
-    default: return " : ";
-    }
+    return RECHENARTEN[z >= PLUS && z <= MAL ? z : GETEILT].text;
 }
 
 int erwartet(const int operand[2])
 {
-    switch (z) {
-    case 1: return operand[0] + operand[1];
-    case 2: return operand[0] - operand[1];
-    case 3: return operand[0] * operand[1];
-    default: return operand[0] / operand[1];
-    }
+    return Aufgabe{z, operand[0], operand[1], ERGEBNIS}.ergebnis();
 }

@@ -19,6 +19,19 @@ extern short r;     // right answers in the current series
 extern char c;      // the key that closed the rating screen
 extern char T;      // the last menu key; 'e' also once input has ended
 
+// The columns of a series row, as posxy() takes them: the column just
+// after a number placed right-aligned, or where a text starts.
+enum : short {
+    SPALTE_NR = 4,        // the task number ends in column 3
+    SPALTE_ERSTE = 15,    // the first number ends in 14, the sign from 15
+    SPALTE_ZWEITE = 20,   // the second number ends in 19, " = " from 20
+    SPALTE_LEEREN = 22,   // blanked after Enter, seven columns
+    SPALTE_ANTWORT = 23,  // the answer is typed from here
+    SPALTE_ERGEBNIS = 26, // the answer shown again, a gap task's result: end in 25
+    SPALTE_SEHR_GUT = 30, // the verdicts
+    SPALTE_FALSCH = 55,
+};
+
 // The clock the generator is seeded from, in whole seconds. Reads the
 // calendar time; tests put a clock of their own here.
 extern std::time_t (*uhr)();
@@ -33,12 +46,12 @@ const Plan* vorgegebener_plan();
 // The tasks of the first series, key 'f' (the child's open mistakes, at
 // most ten): filled up to ten with tasks of their operations, drawn as a
 // set draws them (from the set given, else by the standard rules).
-void fehler_vorgeben(const std::vector<PlanAufgabe>& aufgaben);
+void fehler_vorgeben(const std::vector<Aufgabe>& aufgaben);
 
 // Practice series (--practice): each series of the keys a, s, m, d and g
 // is drawn from the tasks the key allows by where each stands in the
 // child's record, as `stand` says (plan_uebung()).
-void ueben_vorgeben(std::function<PlanStand(const PlanAufgabe&)> stand);
+void ueben_vorgeben(std::function<PlanStand(const Aufgabe&)> stand);
 
 // Starts a new series, for the key in T: with a set, every task may come
 // again; in practice series, its tasks are chosen.
@@ -49,8 +62,12 @@ void serie_beginnen();
 // then puts a subtraction's larger operand first and turns a division's
 // first operand into the dividend. With a set, with T 'f' (the mistakes),
 // or in practice series, the task is drawn from it instead, and `limit` is
-// the largest number the task shows.
-void neue_aufgabe(int operand[2], int& limit);
+// the largest number the task shows. Returns the task with the number it
+// asks for: the result, or with a set's missing-number forms another.
+Aufgabe neue_aufgabe(int operand[2], int& limit);
+
+// How many places the gap of `aufgabe` has on the screen.
+int luecke(const Aufgabe& aufgabe);
 
 // The operator text of operation code z, such as " + ".
 const char* rechenzeichen();

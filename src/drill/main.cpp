@@ -88,21 +88,97 @@ void menue(const std::string& hinweis)
     } while (!ist_menuetaste(T));
 }
 
-// Reads the answer to task k into Res. Input that does not start with a whole
-// number fitting 32 bits is erased from the row, the rest of its line is
-// dropped and the task waits again at column 23. Returns false at the end of
-// input.
-bool antwort()
+// Writes the number at place `stelle` of task `g` to end before column
+// `spalte` of row k, or where it is the one asked, its gap: one '_' per
+// place the number can have, or with `mit_antwort` the answer read.
+void stelle_zeigen(const Aufgabe& g, int stelle, short spalte, bool mit_antwort)
+{
+    if (stelle != g.gefragt) {
+        a = g.zahl(stelle);
+        posxy(spalte, a, k);
+        std::cout << a;
+    } else if (mit_antwort) {
+        a = Res;
+        posxy(spalte, a, k);
+        std::cout << Res;
+    } else {
+        con_goto(k, static_cast<short>(spalte - luecke(g)));
+        std::cout << std::string(static_cast<std::size_t>(luecke(g)), '_');
+    }
+}
+
+// Writes task `g` of row k from its first number on, where it asks for the
+// first or the second number: the known numbers in their columns, the
+// result after " = ", and the gap or, with `mit_antwort`, the answer read
+// in its place. Returns the column where the gap starts.
+short luecke_zeigen(const Aufgabe& g, bool mit_antwort)
+{
+    stelle_zeigen(g, ERSTE, SPALTE_ERSTE, mit_antwort);
+    std::cout << rechenzeichen();
+    stelle_zeigen(g, ZWEITE, SPALTE_ZWEITE, mit_antwort);
+    std::cout << " = ";
+    a = g.ergebnis();
+    posxy(SPALTE_ERGEBNIS, a, k);
+    std::cout << a;
+    return static_cast<short>((g.gefragt == ERSTE ? SPALTE_ERSTE : SPALTE_ZWEITE) - luecke(g));
+}
+
+// Writes task `g` of row k after its number and leaves the cursor where the
+// answer is typed: after " = " (column 23) where the result is asked, else
+// at the gap.
+void aufgabe_zeigen(const Aufgabe& g, const int operand[2])
+{
+    if (g.gefragt == ERGEBNIS) {
+        a = operand[0];
+        posxy(SPALTE_ERSTE, a, k);
+        std::cout << operand[0] << rechenzeichen();
+        a = operand[1];
+        posxy(SPALTE_ZWEITE, a, k);
+        std::cout << operand[1] << " = ";
+        return;
+    }
+    con_goto(k, luecke_zeigen(g, false));
+}
+
+// Reads the answer to task `g` of row k into Res. Input that does not start
+// with a whole number fitting 32 bits is erased from the row, the rest of
+// its line is dropped and the task waits again where its answer is typed.
+// Returns false at the end of input.
+bool antwort(const Aufgabe& g, const int operand[2])
 {
     while (!(std::cin >> Res)) {
         if (std::cin.eof())
             return false;
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        con_goto(k, 23);
-        con_erase_line();
+        if (g.gefragt == ERGEBNIS) {
+            con_goto(k, SPALTE_ANTWORT);
+            con_erase_line();
+        } else {
+            con_goto(k, SPALTE_NR);
+            con_erase_line();
+            aufgabe_zeigen(g, operand);
+        }
     }
     return true;
+}
+
+// Shows the answer read again in its place: right-aligned to column 25
+// where the result was asked, else in the gap, the row written anew over
+// what was typed.
+void antwort_zeigen(const Aufgabe& g)
+{
+    if (g.gefragt == ERGEBNIS) {
+        con_goto(k, SPALTE_LEEREN);
+        std::cout << "       ";
+        a = Res;
+        posxy(SPALTE_ERGEBNIS, a, k);
+        std::cout << Res;
+        return;
+    }
+    con_goto(k, SPALTE_NR);
+    std::cout << std::string(SPALTE_LEEREN + 7 - SPALTE_NR, ' ');
+    luecke_zeigen(g, true);
 }
 
 // Writes the worksheet of --worksheet: the set's tasks (the standard mix
@@ -185,18 +261,6 @@ int ohne_drill(const Aufruf& aufruf, const std::string& name)
     return status;
 }
 
-// The child's open mistakes as tasks of the drill.
-std::vector<PlanAufgabe> offene_fehler(const std::string& name)
-{
-    std::vector<PlanAufgabe> aufgaben;
-    for (const HeftAufgabe& f : heft_fehler(name)) {
-        for (short z = PLAN_ADD; z <= PLAN_DIV; ++z)
-            if (f.zeichen == PLAN_ARTEN[z].zeichen)
-                aufgaben.push_back({z, f.erste, f.zweite});
-    }
-    return aufgaben;
-}
-
 } // namespace
 
 // Menu, series and rating, over and over until the key e (or the end of
@@ -221,8 +285,8 @@ int main(int argc, char** argv)
     // due.
     if (aufruf.ueben) {
         heft_ueben(name, aufruf.sekunden);
-        ueben_vorgeben([](const PlanAufgabe& a) {
-            HeftUebung u = heft_uebung(PLAN_ARTEN[a.z].zeichen, a.erste, a.zweite);
+        ueben_vorgeben([](const Aufgabe& a) {
+            HeftUebung u = heft_uebung(a);
             const PlanStand::Art arten[] = {PlanStand::OFFEN, PlanStand::FAELLIG, PlanStand::NEU, PlanStand::GESEHEN,
                                             PlanStand::GEKONNT}; // by HeftUebung::Art
             return PlanStand{arten[u.art], u.ordnung};
@@ -233,7 +297,7 @@ int main(int argc, char** argv)
     bool fehlerserie = false;
     std::string hinweis;
     if (aufruf.fehler_ueben) {
-        std::vector<PlanAufgabe> fehler = offene_fehler(name);
+        std::vector<Aufgabe> fehler = heft_fehler(name);
         fehlerserie = !fehler.empty();
         if (fehlerserie)
             fehler_vorgeben(fehler);
@@ -258,38 +322,29 @@ int main(int argc, char** argv)
             serie_beginnen();
             heft_serie(T);
             for (k = 1; k <= 10; ++k) {
-                neue_aufgabe(operand, limit);
+                Aufgabe gestellt = neue_aufgabe(operand, limit);
                 a = k;
-                posxy(4, a, k);
+                posxy(SPALTE_NR, a, k);
                 std::cout << k;
                 con_color("1B");
-                a = operand[0];
-                posxy(15, a, k);
-                std::cout << operand[0] << rechenzeichen();
-                a = operand[1];
-                posxy(20, a, k);
-                std::cout << operand[1] << " = ";
+                aufgabe_zeigen(gestellt, operand);
                 heft_gezeigt();
-                if (!antwort()) {
+                if (!antwort(gestellt, operand)) {
                     T = 'e';
                     break;
                 }
-                con_goto(k, 22);
-                std::cout << "       ";
-                a = Res;
-                posxy(26, a, k);
-                std::cout << Res;
-                bool richtig = erwartet(operand) == Res;
+                antwort_zeigen(gestellt);
+                bool richtig = (gestellt.gefragt == ERGEBNIS ? erwartet(operand) : gestellt.erwartet()) == Res;
                 if (richtig) {
-                    con_goto(k, 30);
+                    con_goto(k, SPALTE_SEHR_GUT);
                     ++r;
                     std::cout << "sehr gut\n";
                 } else {
-                    con_goto(k, 55);
+                    con_goto(k, SPALTE_FALSCH);
                     ++f;
                     std::cout << "falsch\n";
                 }
-                heft_antwort(k, operand[0], rechenzeichen()[1], operand[1], erwartet(operand), Res, richtig);
+                heft_antwort(k, gestellt, Res, richtig);
             }
             if (T != 'e')
                 Bewertung(r);

@@ -91,10 +91,15 @@ std::string balken(int richtig, int von, int breit)
 }
 
 // The task with its right result: "7 x 8 = 56".
-std::string loesung(const std::tuple<char, int, int>& aufgabe, int ergebnis)
+std::string loesung(const Aufgabe& aufgabe, int ergebnis)
 {
-    return std::to_string(std::get<1>(aufgabe)) + " " + std::get<0>(aufgabe) + " " + std::to_string(std::get<2>(aufgabe))
-           + " = " + std::to_string(ergebnis);
+    // The result as the record has it; a gap's task with the missing
+    // number in its place: "7 + (5) = 12".
+    auto stelle = [&](int s) {
+        std::string n = std::to_string(s == ERGEBNIS && aufgabe.gefragt == ERGEBNIS ? ergebnis : aufgabe.zahl(s));
+        return aufgabe.gefragt == s && s != ERGEBNIS ? "(" + n + ")" : n;
+    };
+    return stelle(ERSTE) + " " + aufgabe.zeichen() + " " + stelle(ZWEITE) + " = " + stelle(ERGEBNIS);
 }
 
 const char* const GELB = "\x1b[33m";
@@ -229,20 +234,20 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     text += lernstand(kind.lernstand, sekunden, farben);
 
     // The ten tasks most often wrong, the latest wrong first among equals.
-    std::vector<std::pair<HeftStand::Schluessel, const HeftStand::Aufgabe*>> liste;
-    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel schluessel, const HeftStand::Aufgabe& a) {
+    std::vector<std::pair<HeftStand::Schluessel, const HeftStand::AufgabeStand*>> liste;
+    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel schluessel, const HeftStand::AufgabeStand& a) {
         if (a.falsch > 0)
             liste.push_back({schluessel, &a});
     });
     std::sort(liste.begin(), liste.end(), [](const auto& x, const auto& y) {
-        const HeftStand::Aufgabe &a = *x.second, &b = *y.second;
+        const HeftStand::AufgabeStand &a = *x.second, &b = *y.second;
         return std::tie(a.falsch, a.falsch_zuletzt, a.falsch_stelle) > std::tie(b.falsch, b.falsch_zuletzt, b.falsch_stelle);
     });
     text += "\n" + bunt(farben, FETT, "Am h\u00e4ufigsten falsch") + "\n";
     if (liste.empty())
         text += "  noch nichts\n";
     for (std::size_t n = 0; n < liste.size() && n < 10; ++n) {
-        const HeftStand::Aufgabe& a = *liste[n].second;
+        const HeftStand::AufgabeStand& a = *liste[n].second;
         text += "  " + auf(loesung(HeftStand::aufgabe(liste[n].first), a.ergebnis), 20)
                 + bunt(farben, ROT, std::to_string(a.falsch) + "-mal falsch") + "\n";
     }

@@ -74,18 +74,6 @@ bool ist_plan(std::string_view s)
     return true;
 }
 
-// The task "12 + 5" into its numbers and operator.
-bool aufgabe_lesen(std::string_view s, HeftZeile& z)
-{
-    std::size_t a = s.find(' ');
-    if (a == std::string_view::npos || a + 3 > s.size() || s[a + 2] != ' ')
-        return false;
-    z.zeichen = s[a + 1];
-    if (z.zeichen != '+' && z.zeichen != '-' && z.zeichen != 'x' && z.zeichen != ':')
-        return false;
-    return zahl(s.substr(0, a), false, z.erste) && zahl(s.substr(a + 3), false, z.zweite);
-}
-
 // Whether `name` is a name as heft_name_pruefen() lets it stand, with no
 // blank at its ends: at once for a name in ASCII, else by that check.
 bool ist_name(std::string_view name)
@@ -128,9 +116,10 @@ bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
     if (f[4].size() != 1 || std::string_view("asmdgf").find(f[4][0]) == std::string_view::npos)
         return false;
     z.taste = f[4][0];
-    if (!zahl(f[5], false, z.nr) || z.nr < 1 || z.nr > 10 || !aufgabe_lesen(f[6], z))
+    if (!zahl(f[5], false, z.nr) || z.nr < 1 || z.nr > 10 || !zahl(f[7], true, z.ergebnis)
+        || !aufgabe_lesen(f[6], z.ergebnis, z.aufgabe))
         return false;
-    if (!zahl(f[7], true, z.ergebnis) || !zahl(f[8], true, z.antwort) || !zahl(f[10], false, z.sekunden))
+    if (!zahl(f[8], true, z.antwort) || !zahl(f[10], false, z.sekunden))
         return false;
     if (f[9] != "ja" && f[9] != "nein")
         return false;
@@ -207,7 +196,7 @@ bool im_namen(char32_t cp, bool erstes)
 
 std::string heft_aufgabe(const HeftZeile& z)
 {
-    return std::to_string(z.erste) + " " + z.zeichen + " " + std::to_string(z.zweite);
+    return aufgabe_text(z.aufgabe);
 }
 
 std::string heft_zeile(const HeftZeile& z)
@@ -318,16 +307,18 @@ std::int64_t heft_zeitpunkt(std::string_view zeit)
     return t;
 }
 
-HeftStand::Schluessel HeftStand::schluessel(char zeichen, int erste, int zweite)
+HeftStand::Schluessel HeftStand::schluessel(const Aufgabe& aufgabe)
 {
-    std::uint64_t art = std::string_view("+-x:").find(zeichen) & 3;
-    return art << 62 | static_cast<std::uint64_t>(static_cast<std::uint32_t>(erste) & 0x7fffffff) << 31
-           | (static_cast<std::uint32_t>(zweite) & 0x7fffffff);
+    std::uint64_t art = static_cast<std::uint64_t>(aufgabe.art - 1) & 3;
+    std::uint64_t gefragt = static_cast<std::uint64_t>(aufgabe.gefragt) & 3;
+    return art << 62 | gefragt << 60 | static_cast<std::uint64_t>(static_cast<std::uint32_t>(aufgabe.erste) & 0x3fffffff) << 30
+           | (static_cast<std::uint32_t>(aufgabe.zweite) & 0x3fffffff);
 }
 
-std::tuple<char, int, int> HeftStand::aufgabe(Schluessel s)
+Aufgabe HeftStand::aufgabe(Schluessel s)
 {
-    return {"+-x:"[s >> 62], static_cast<int>(s >> 31 & 0x7fffffff), static_cast<int>(s & 0x7fffffff)};
+    return {static_cast<short>((s >> 62) + 1), static_cast<int>(s >> 30 & 0x3fffffff), static_cast<int>(s & 0x3fffffff),
+            static_cast<int>(s >> 60 & 3)};
 }
 
 std::size_t HeftStand::Kind::serien_zahl() const
@@ -383,11 +374,12 @@ void HeftStand::dazu(const HeftZeile& z)
     std::uint32_t sekunde = heft_sekunde(zeit);
     LernVersuch versuch{sekunde, stelle, static_cast<std::uint32_t>(std::min<long>(std::max<long>(z.sekunden, 0), 1L << 30)),
                         z.richtig};
-    k.lernstand.dazu(z.zeichen, z.erste, z.zweite, versuch);
+    k.lernstand.dazu(z.aufgabe, versuch);
+    const Schluessel aufgabe = schluessel(z.aufgabe);
     if (mit_verlauf)
-        k.verlauf[schluessel(z.zeichen, z.erste, z.zweite)].push_back(versuch);
+        k.verlauf[aufgabe].push_back(versuch);
     if (nur_.empty()) {
-        Zuletzt& l = k.zuletzt[schluessel(z.zeichen, z.erste, z.zweite)];
+        Zuletzt& l = k.zuletzt[aufgabe];
         if (sekunde >= l.zuletzt) {
             l.zuletzt = sekunde;
             l.stelle = stelle;
@@ -395,7 +387,7 @@ void HeftStand::dazu(const HeftZeile& z)
         }
         return;
     }
-    Aufgabe& a = k.aufgaben[schluessel(z.zeichen, z.erste, z.zweite)];
+    AufgabeStand& a = k.aufgaben[aufgabe];
     ++a.versuche;
     // The later of two tries by time, and by place within a second.
     if (a.versuche == 1 || sekunde >= a.zuletzt) {
@@ -588,25 +580,23 @@ std::string heft_name_aus_login(std::string_view login)
     return name;
 }
 
-std::vector<HeftAufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
-                                            std::size_t hoechstens)
+std::vector<Aufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
+                                        std::size_t hoechstens)
 {
     HeftStand stand = heft_stand(zeilen, name);
     auto kind = stand.kinder.find(std::string(name));
-    return kind == stand.kinder.end() ? std::vector<HeftAufgabe>{} : heft_offene_fehler(kind->second, hoechstens);
+    return kind == stand.kinder.end() ? std::vector<Aufgabe>{} : heft_offene_fehler(kind->second, hoechstens);
 }
 
-std::vector<HeftAufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens)
+std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens)
 {
     // The tasks whose latest try was wrong, the latest first.
-    std::vector<std::tuple<std::uint32_t, std::uint32_t, HeftAufgabe>> offen;
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, Aufgabe>> offen;
     auto dazu = [&](HeftStand::Schluessel schluessel, std::uint32_t zuletzt, std::uint32_t stelle, bool richtig) {
-        if (richtig)
-            return;
-        auto [zeichen, erste, zweite] = HeftStand::aufgabe(schluessel);
-        offen.push_back({zuletzt, stelle, {zeichen, erste, zweite}});
+        if (!richtig)
+            offen.push_back({zuletzt, stelle, HeftStand::aufgabe(schluessel)});
     };
-    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel s, const HeftStand::Aufgabe& a) {
+    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel s, const HeftStand::AufgabeStand& a) {
         dazu(s, a.zuletzt, a.stelle, a.zuletzt_richtig);
     });
     kind.zuletzt.fuer_jede([&](HeftStand::Schluessel s, const HeftStand::Zuletzt& l) {
@@ -615,7 +605,7 @@ std::vector<HeftAufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::si
     std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) {
         return std::tie(std::get<0>(x), std::get<1>(x)) > std::tie(std::get<0>(y), std::get<1>(y));
     });
-    std::vector<HeftAufgabe> fehler;
+    std::vector<Aufgabe> fehler;
     for (const auto& o : offen) {
         if (fehler.size() >= hoechstens)
             break;

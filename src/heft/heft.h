@@ -12,6 +12,7 @@
 // datei.h; the drill calls sitzung.h.
 #pragma once
 
+#include "aufgabe.h"
 #include "lernstand.h"
 
 #include <cstdint>
@@ -36,10 +37,8 @@ struct HeftZeile {
     std::string plan;   // the set's code, empty for the standard drill
     char taste = 0;     // a, s, m, d, g, or f for a mistakes series
     int nr = 0;         // 1 to 10
-    int erste = 0;      // the task: first number, operator, second number
-    char zeichen = 0;   // '+', '-', 'x' or ':'
-    int zweite = 0;
-    int ergebnis = 0;   // the right result
+    Aufgabe aufgabe;    // the task, in the form the child saw it
+    int ergebnis = 0;   // the right answer: the number asked for
     int antwort = 0;    // the number read
     bool richtig = false;
     long sekunden = 0;  // from the task shown to Enter
@@ -48,7 +47,7 @@ struct HeftZeile {
 // The row as a line of the file, its line end ("\r\n") included.
 std::string heft_zeile(const HeftZeile& z);
 
-// The task as on the screen: "12 + 5".
+// The task as the record writes it: "12 + 5", "7 + _ = 12".
 std::string heft_aufgabe(const HeftZeile& z);
 
 // Whether `inhalt` (a whole file) starts as the program's own file: the
@@ -112,7 +111,7 @@ std::uint32_t heft_sekunde(std::int64_t zeitpunkt);
 // may stand after later ones); among rows of the same second the later
 // in the file counts as later.
 struct HeftStand {
-    struct Aufgabe {
+    struct AufgabeStand {
         std::uint32_t versuche = 0, falsch = 0;
         std::int32_t ergebnis = 0;        // the right result
         std::uint32_t zuletzt = 0;        // the latest try: its time (heft_sekunde) and place
@@ -121,10 +120,12 @@ struct HeftStand {
         std::uint32_t falsch_stelle = 0;
         bool zuletzt_richtig = false;
     };
-    // A task as one number: its operator and its two numbers.
+    // A task as one number: its operation, its two numbers (30 bits each)
+    // and the place asked for, so that a task in another form is another
+    // task.
     using Schluessel = std::uint64_t;
-    static Schluessel schluessel(char zeichen, int erste, int zweite);
-    static std::tuple<char, int, int> aufgabe(Schluessel s);
+    static Schluessel schluessel(const Aufgabe& aufgabe);
+    static Aufgabe aufgabe(Schluessel s);
     // The latest try of a task, all the overview needs of it.
     struct Zuletzt {
         std::uint32_t zuletzt = 0, stelle = 0;
@@ -137,8 +138,7 @@ struct HeftStand {
     class Tabelle {
     public:
         // A place holds a task, or KEINE where it is free (no task has
-        // that number: each of its numbers takes 31 bits, and is less
-        // than 10^9).
+        // that number: no task asks for a fourth place).
         static constexpr Schluessel KEINE = ~Schluessel{0};
         struct Platz {
             Schluessel schluessel = KEINE;
@@ -204,7 +204,7 @@ struct HeftStand {
         std::map<int, std::pair<int, int>> tage; // YYYYMMDD: right, all
         // Of the one child a report is for, everything; of every child
         // for the overview, the latest tries alone.
-        Tabelle<Aufgabe> aufgaben;
+        Tabelle<AufgabeStand> aufgaben;
         Tabelle<Zuletzt> zuletzt;
         // What it knows by heart.
         Lernstand lernstand;
@@ -249,22 +249,12 @@ bool heft_name_pruefen(std::string& name, std::string& fehler);
 // '-', and "Kind" where nothing is left.
 std::string heft_name_aus_login(std::string_view login);
 
-// A task of the record: operator and the two numbers as shown.
-struct HeftAufgabe {
-    char zeichen = 0;
-    int erste = 0;
-    int zweite = 0;
-    bool operator==(const HeftAufgabe& o) const
-    {
-        return zeichen == o.zeichen && erste == o.erste && zweite == o.zweite;
-    }
-};
-
 // The open mistakes of `name`: tasks answered wrong and not answered right
-// since, the latest first, each once, at most `hoechstens`.
-std::vector<HeftAufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
-                                            std::size_t hoechstens);
-std::vector<HeftAufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens);
+// since (in the same form), the latest first, each once, at most
+// `hoechstens`.
+std::vector<Aufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
+                                        std::size_t hoechstens);
+std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens);
 
 // The report of `name` in German, lines of at most 60 columns (UTF-8,
 // characters beyond ASCII counted once) but the line of counts of each

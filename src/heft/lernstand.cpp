@@ -23,24 +23,20 @@ int tag(std::uint32_t zeit)
 
 } // namespace
 
-bool lern_fakt(char zeichen, int erste, int zweite, int& tafel, int& a, int& b)
+bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b)
 {
     auto klein = [](int n) { return n >= 1 && n <= 10; };
-    switch (zeichen) {
-    case 'x':
-        tafel = LERN_EINMALEINS, a = erste, b = zweite;
-        break;
-    case ':':
-        tafel = LERN_EINMALEINS, b = zweite, a = zweite != 0 && erste % zweite == 0 ? erste / zweite : 0;
-        break;
-    case '+':
-        tafel = LERN_EINSPLUSEINS, a = erste, b = zweite;
-        break;
-    case '-':
-        tafel = LERN_EINSPLUSEINS, b = zweite, a = erste - zweite;
-        break;
-    default:
+    if (aufgabe.art < PLUS || aufgabe.art > GETEILT)
         return false;
+    const short grund = RECHENARTEN[aufgabe.art].grundart;
+    tafel = grund == MAL ? LERN_EINMALEINS : LERN_EINSPLUSEINS;
+    b = aufgabe.zweite;
+    if (aufgabe.art == grund) {
+        a = aufgabe.erste;
+    } else {
+        // The operation undone: its result with the second number.
+        bool geht = aufgabe.art != GETEILT || (aufgabe.zweite != 0 && aufgabe.erste % aufgabe.zweite == 0);
+        a = geht ? aufgabe.ergebnis() : 0;
     }
     return klein(a) && klein(b);
 }
@@ -75,10 +71,10 @@ LernStufe lern_stufe(const LernFakt& f, unsigned sekunden)
     return schnell && tage ? LernStufe::AUTOMATISIERT : LernStufe::SICHER;
 }
 
-void Lernstand::dazu(char zeichen, int erste, int zweite, const LernVersuch& v)
+void Lernstand::dazu(const Aufgabe& aufgabe, const LernVersuch& v)
 {
     int tafel, a, b;
-    if (!lern_fakt(zeichen, erste, zweite, tafel, a, b))
+    if (!lern_fakt(aufgabe, tafel, a, b))
         return;
     if (fakten.empty())
         fakten.resize(200);

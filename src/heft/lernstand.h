@@ -10,6 +10,8 @@
 // a + b (13 - 5 for 8 + 5). A try counts for exactly one fact.
 #pragma once
 
+#include "aufgabe.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -37,9 +39,9 @@ enum { LERN_EINMALEINS = 0, LERN_EINSPLUSEINS = 1 };
 // --seconds says otherwise.
 constexpr unsigned LERN_SEKUNDEN = 3;
 
-// The fact that a task counts for: its table, row and column (1 to 10);
-// false for a task that counts for none.
-bool lern_fakt(char zeichen, int erste, int zweite, int& tafel, int& a, int& b);
+// The fact that a task counts for, whichever of its numbers was asked: its
+// table, row and column (1 to 10); false for a task that counts for none.
+bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b);
 
 // The latest three tries of a fact, by time (and place, within a second).
 struct LernFakt {
@@ -54,7 +56,7 @@ LernStufe lern_stufe(const LernFakt& f, unsigned sekunden);
 // The facts of a child, both tables.
 struct Lernstand {
     std::vector<LernFakt> fakten; // 2 x 10 x 10, made at the first fact
-    void dazu(char zeichen, int erste, int zweite, const LernVersuch& v);
+    void dazu(const Aufgabe& aufgabe, const LernVersuch& v);
     // The fact a x b (or a + b) of table `tafel`, or null where it was
     // never tried.
     const LernFakt* fakt(int tafel, int a, int b) const;

@@ -64,7 +64,7 @@ void heft_gezeigt()
     sitzung.gezeigt = std::chrono::steady_clock::now();
 }
 
-void heft_antwort(int nr, int erste, char zeichen, int zweite, int ergebnis, int antwort, bool richtig)
+void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig)
 {
     if (!sitzung.schreiben)
         return;
@@ -75,10 +75,8 @@ void heft_antwort(int nr, int erste, char zeichen, int zweite, int ergebnis, int
     z.plan = sitzung.plan;
     z.taste = sitzung.taste;
     z.nr = nr;
-    z.erste = erste;
-    z.zeichen = zeichen;
-    z.zweite = zweite;
-    z.ergebnis = ergebnis;
+    z.aufgabe = aufgabe;
+    z.ergebnis = aufgabe.erwartet();
     z.antwort = antwort;
     z.richtig = richtig;
     z.sekunden = static_cast<long>(
@@ -137,14 +135,14 @@ std::string heft_meldung()
     return "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht geschrieben werden: " + sitzung.fehler;
 }
 
-std::vector<HeftAufgabe> heft_fehler(const std::string& name)
+std::vector<Aufgabe> heft_fehler(const std::string& name)
 {
     HeftStand stand{name};
     std::string fehler;
     if (!stand_lesen(stand, fehler))
         return {};
     auto kind = stand.kinder.find(name);
-    return kind == stand.kinder.end() ? std::vector<HeftAufgabe>{} : heft_offene_fehler(kind->second, 10);
+    return kind == stand.kinder.end() ? std::vector<Aufgabe>{} : heft_offene_fehler(kind->second, 10);
 }
 
 bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, std::string& text,
@@ -169,13 +167,13 @@ void heft_ueben(const std::string& name, unsigned sekunden)
     uebung->mit_verlauf = true;
 }
 
-HeftUebung heft_uebung(char zeichen, int erste, int zweite)
+HeftUebung heft_uebung(const Aufgabe& aufgabe)
 {
     HeftUebung u;
     if (!uebung || uebung->kinder.empty())
         return u;
     const HeftStand::Kind& kind = uebung->kinder.begin()->second;
-    const std::vector<LernVersuch>* versuche = kind.verlauf.finden(HeftStand::schluessel(zeichen, erste, zweite));
+    const std::vector<LernVersuch>* versuche = kind.verlauf.finden(HeftStand::schluessel(aufgabe));
     if (!versuche || versuche->empty())
         return u;
     LernKarte karte = lern_karte(*versuche, uebung_sekunden);

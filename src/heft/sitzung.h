@@ -22,10 +22,9 @@ void heft_serie(char taste);
 // The task now shown waits for its answer.
 void heft_gezeigt();
 
-// Task `nr` of the series is judged: its numbers and operator as shown,
-// the right result, the answer read and whether it was right. Writes the
-// row.
-void heft_antwort(int nr, int erste, char zeichen, int zweite, int ergebnis, int antwort, bool richtig);
+// Task `nr` of the series is judged: the task in the form shown, the
+// answer read and whether it was right. Writes the row.
+void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig);
 
 // After the farewell: why the record could not be written, for standard
 // error, or "" when all went well.
@@ -38,7 +37,7 @@ std::string heft_hinweis();
 
 // The child's open mistakes from the record, the latest first, at most ten
 // (none where the record cannot be read).
-std::vector<HeftAufgabe> heft_fehler(const std::string& name);
+std::vector<Aufgabe> heft_fehler(const std::string& name);
 
 // --report: the report of `name`, or with `alle` the overview of every
 // child, for standard output, answers within `sekunden` counting as known
@@ -59,7 +58,7 @@ struct HeftUebung {
     // in their order); FAELLIG: the day it fell due.
     long long ordnung = 0;
 };
-HeftUebung heft_uebung(char zeichen, int erste, int zweite);
+HeftUebung heft_uebung(const Aufgabe& aufgabe);
 
 // --forget: removes every row of `name`; `text` says how many, for
 // standard output, or `fehler` why nothing was removed.

@@ -8,36 +8,18 @@
 #include <set>
 #include <utility>
 
-const PlanArt PLAN_ARTEN[5] = {
-    {0, 0, ""}, {'a', '+', "plus"}, {'s', '-', "minus"}, {'m', 'x', "mal"}, {'d', ':', "geteilt"},
-};
-
-int plan_ergebnis(const PlanAufgabe& aufgabe)
-{
-    switch (aufgabe.z) {
-    case PLAN_ADD: return aufgabe.erste + aufgabe.zweite;
-    case PLAN_SUB: return aufgabe.erste - aufgabe.zweite;
-    case PLAN_MUL: return aufgabe.erste * aufgabe.zweite;
-    default: return aufgabe.zweite == 0 ? 0 : aufgabe.erste / aufgabe.zweite;
-    }
-}
-
 namespace {
 
 // The operation code for a rule's letter, or 0.
 short operation(char letter)
 {
-    char klein = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z)
-        if (klein == PLAN_ARTEN[z].buchstabe)
-            return z;
-    return 0;
+    return rechenart_buchstabe(letter);
 }
 
 // An operation's letter, as a string to build texts with.
 std::string buchstabe_von(short z)
 {
-    return std::string(1, PLAN_ARTEN[z].buchstabe);
+    return std::string(1, RECHENARTEN[z].buchstabe);
 }
 
 
@@ -73,7 +55,8 @@ std::string_view ohne_blanks(std::string_view s)
     return s;
 }
 
-// Reads the rest of an a or s rule: the bound, then o or u.
+// Reads the rest of an a or s rule: the bound, then o or u and p, or for
+// a the Ergänzen e or z alone.
 bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
 {
     const std::string b = buchstabe_von(z);
@@ -89,14 +72,34 @@ bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
         return false;
     }
     regel.bis = static_cast<int>(n);
-    if (at < rest.size()) {
-        char ue = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
-        if (at + 1 != rest.size() || (ue != 'o' && ue != 'u')) {
-            fehler = plan_zitiert(teil) + ": nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) stehen, zum Beispiel "
-                     + b + std::to_string(n) + "o";
+    const std::string zahl_text = b + std::to_string(n);
+    for (; at < rest.size(); ++at) {
+        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
+        if ((c == 'e' || c == 'z') && z != PLUS) {
+            fehler = plan_zitiert(teil) + ": e und z (Erg\u00e4nzen) gibt es nur bei a (plus), zum Beispiel a10e oder a100z";
             return false;
         }
-        regel.uebergang = ue;
+        if (c == 'e' || c == 'z') {
+            if (rest.size() != at + 1 || regel.uebergang || regel.form) {
+                fehler = plan_zitiert(teil) + ": " + c + " (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel "
+                         + zahl_text + c;
+                return false;
+            }
+            regel.form = c;
+        } else if ((c == 'o' || c == 'u') && regel.uebergang && regel.uebergang != c) {
+            fehler = plan_zitiert(teil) + ": o (ohne \u00dcbergang) und u (nur mit \u00dcbergang) schlie\u00dfen einander aus, zum Beispiel "
+                     + zahl_text + "o";
+            return false;
+        } else if ((c == 'o' || c == 'u') && !regel.uebergang) {
+            regel.uebergang = c;
+        } else if (c == 'p' && !regel.form) {
+            regel.form = 'p';
+        } else {
+            fehler = plan_zitiert(teil) + ": nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p "
+                     "(eine Zahl fehlt) stehen" + std::string(z == PLUS ? ", oder allein e oder z (Erg\u00e4nzen)" : "")
+                     + ", zum Beispiel " + zahl_text + "o oder " + zahl_text + "up";
+            return false;
+        }
     }
     return true;
 }
@@ -139,6 +142,14 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
             regel.reihe[reihe] = true;
         if (at == rest.size())
             return true;
+        if ((rest[at] == 'p' || rest[at] == 'P') && at + 1 == rest.size()) {
+            regel.form = 'p';
+            return true;
+        }
+        if (std::isalpha(static_cast<unsigned char>(rest[at]))) {
+            fehler = plan_zitiert(teil) + ": nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel " + b + "2.5.10p";
+            return false;
+        }
         if (rest[at] != '.') {
             fehler = form;
             return false;
@@ -255,11 +266,11 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
         }
         PlanRule& regel = plan.regel[z];
         if (regel.given) {
-            fehler = plan_zitiert(teil) + ": f\u00fcr " + buchstabe_von(z) + " (" + PLAN_ARTEN[z].wort
+            fehler = plan_zitiert(teil) + ": f\u00fcr " + buchstabe_von(z) + " (" + RECHENARTEN[z].wort
                      + ") steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
             return false;
         }
-        bool gut = z <= PLAN_SUB ? grenze_lesen(teil, teil.substr(1), z, regel, fehler)
+        bool gut = z <= MINUS ? grenze_lesen(teil, teil.substr(1), z, regel, fehler)
                                  : reihen_lesen(teil, teil.substr(1), z, regel, fehler);
         if (!gut)
             return false;
@@ -271,20 +282,22 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
 std::string plan_code(const Plan& plan)
 {
     std::string code;
-    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z) {
+    for (short z = PLUS; z <= GETEILT; ++z) {
         const PlanRule& regel = plan.regel[z];
         if (!regel.given)
             continue;
         if (!code.empty())
             code += ',';
-        code += PLAN_ARTEN[z].buchstabe;
-        if (z <= PLAN_SUB) {
+        code += RECHENARTEN[z].buchstabe;
+        if (z <= MINUS) {
             code += std::to_string(regel.bis);
             if (regel.uebergang)
                 code += regel.uebergang;
         } else {
             code += reihen_text(regel, ".", "-");
         }
+        if (regel.form)
+            code += regel.form;
     }
     return code;
 }
@@ -292,23 +305,29 @@ std::string plan_code(const Plan& plan)
 std::vector<std::string> plan_teile(const Plan& plan)
 {
     std::vector<std::string> teile;
-    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z) {
+    for (short z = PLUS; z <= GETEILT; ++z) {
         const PlanRule& regel = plan.regel[z];
         if (!regel.given)
             continue;
         if (!teile.empty())
             teile.back() += ",";
         std::string text = teile.empty() ? "Plan: " : "";
-        if (z <= PLAN_SUB) {
-            text += std::string(z == PLAN_ADD ? "plus" : "minus") + " bis " + std::to_string(regel.bis);
+        if (regel.form == 'e') {
+            text += "Erg\u00e4nzen bis " + std::to_string(regel.bis);
+        } else if (regel.form == 'z') {
+            text += "Erg\u00e4nzen zum Zehner, bis " + std::to_string(regel.bis);
+        } else if (z <= MINUS) {
+            text += std::string(RECHENARTEN[z].wort) + " bis " + std::to_string(regel.bis);
             if (regel.uebergang == 'o')
                 text += " ohne \u00dcbergang";
             else if (regel.uebergang == 'u')
                 text += " mit \u00dcbergang";
         } else {
-            text += z == PLAN_MUL ? "Einmaleins " : "geteilt durch ";
+            text += z == MAL ? "Einmaleins " : "geteilt durch ";
             text += reihen_text(regel, ", ", " bis ");
         }
+        if (regel.form == 'p')
+            text += ", eine Zahl fehlt";
         teile.push_back(text);
     }
     return teile;
@@ -322,26 +341,35 @@ std::string plan_beschreibung(const Plan& plan)
     return text;
 }
 
-std::vector<PlanAufgabe> plan_aufgaben(const Plan& plan, short z)
+std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z)
 {
     bool eigene = plan.regel[z].given;
     const PlanRule regel = eigene ? plan.regel[z] : standard();
-    std::vector<PlanAufgabe> aufgaben;
+    std::vector<Aufgabe> aufgaben;
+    if (regel.form == 'e' || regel.form == 'z') {
+        // x + _ = N, or x + _ = the next ten within N: the gap asked.
+        for (int x = 1; x < regel.bis; ++x) {
+            int ziel = regel.form == 'e' ? regel.bis : (x / 10 + 1) * 10;
+            if (ziel <= regel.bis && (regel.form == 'e' || x % 10 != 0))
+                aufgaben.push_back({z, x, ziel - x, ZWEITE});
+        }
+        return aufgaben;
+    }
     switch (z) {
-    case PLAN_ADD:
+    case PLUS:
         // The set bounds the sum; the standard drill bounds each number.
         for (int x = 1; x <= regel.bis; ++x)
             for (int y = 1; y <= (eigene ? regel.bis - x : regel.bis); ++y)
                 if (passt(regel.uebergang, uebertrag(x, y)))
                     aufgaben.push_back({z, x, y});
         break;
-    case PLAN_SUB:
+    case MINUS:
         for (int x = 1; x <= regel.bis; ++x)
             for (int y = 1; y <= x; ++y)
                 if (passt(regel.uebergang, borgen(x, y)))
                     aufgaben.push_back({z, x, y});
         break;
-    case PLAN_MUL: {
+    case MAL: {
         std::set<std::pair<int, int>> faktoren;
         for (int reihe = 1; reihe <= 20; ++reihe)
             if (regel.reihe[reihe])
@@ -360,7 +388,30 @@ std::vector<PlanAufgabe> plan_aufgaben(const Plan& plan, short z)
                     aufgaben.push_back({z, n * reihe, reihe});
         break;
     }
+    if (regel.form == 'p') {
+        // Each task with each of its three numbers asked for.
+        std::vector<Aufgabe> formen;
+        for (const Aufgabe& a : aufgaben)
+            for (int gefragt : {ERSTE, ZWEITE, ERGEBNIS})
+                formen.push_back({a.art, a.erste, a.zweite, gefragt});
+        aufgaben.swap(formen);
+    }
     return aufgaben;
+}
+
+int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe)
+{
+    auto stellen = [](int n) {
+        int d = 1;
+        for (; n >= 10; n /= 10)
+            ++d;
+        return d;
+    };
+    int breit = stellen(aufgabe.erwartet());
+    if (aufgabe.art >= PLUS && aufgabe.art <= GETEILT)
+        for (const Aufgabe& a : ziehung.aufgaben[aufgabe.art])
+            breit = std::max(breit, stellen(a.zahl(aufgabe.gefragt)));
+    return breit;
 }
 
 namespace {
@@ -396,9 +447,9 @@ void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed)
 {
     ziehung.plan = plan;
     ziehung.zufall.seed(seed);
-    for (short z = PLAN_ADD; z <= PLAN_DIV; ++z)
+    for (short z = PLUS; z <= GETEILT; ++z)
         ziehung.aufgaben[z] = plan_aufgaben(plan, z);
-    ziehung.letzte = PlanAufgabe{};
+    ziehung.letzte = Aufgabe{};
     plan_neue_serie(ziehung);
 }
 
@@ -413,7 +464,7 @@ namespace {
 // Draws one of the open tasks of operation `z`, refilled where none is
 // left. The task drawn last is still open after a new series or once all
 // others have come: it is not drawn again at once.
-PlanAufgabe ziehen(PlanZiehung& ziehung, short z)
+Aufgabe ziehen(PlanZiehung& ziehung, short z)
 {
     if (ziehung.offen[z].empty())
         auffuellen(ziehung, z);
@@ -438,25 +489,25 @@ short arten_der_taste(const PlanZiehung& ziehung, char taste, bool arten[5])
         return z;
     }
     bool keine = true;
-    for (short o = PLAN_ADD; o <= PLAN_DIV; ++o) {
+    for (short o = PLUS; o <= GETEILT; ++o) {
         arten[o] = ziehung.plan.regel[o].given;
         keine = keine && !arten[o];
     }
     if (keine)
-        for (short o = PLAN_ADD; o <= PLAN_DIV; ++o)
+        for (short o = PLUS; o <= GETEILT; ++o)
             arten[o] = true;
     return 0;
 }
 
 } // namespace
 
-PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
+Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
 {
     // One of the operations that still has tasks open in this series; once
     // all are used up, all of them again.
     std::vector<short> offen;
     for (int runde = 0; offen.empty() && runde < 2; ++runde)
-        for (short z = PLAN_ADD; z <= PLAN_DIV; ++z) {
+        for (short z = PLUS; z <= GETEILT; ++z) {
             if (!arten[z])
                 continue;
             if (runde == 1)
@@ -465,46 +516,46 @@ PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
                 offen.push_back(z);
         }
     if (offen.empty())
-        offen.push_back(PLAN_ADD);
+        offen.push_back(PLUS);
     return ziehen(ziehung, offen[wuerfeln(ziehung, offen.size())]);
 }
 
-PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
+Aufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
 {
     bool arten[5] = {};
     short z = arten_der_taste(ziehung, taste, arten);
     return z != 0 ? ziehen(ziehung, z) : plan_ziehen_unter(ziehung, arten);
 }
 
-void plan_gezeigt(PlanZiehung& ziehung, const PlanAufgabe& aufgabe)
+void plan_gezeigt(PlanZiehung& ziehung, const Aufgabe& aufgabe)
 {
-    if (aufgabe.z < PLAN_ADD || aufgabe.z > PLAN_DIV)
+    if (aufgabe.art < PLUS || aufgabe.art > GETEILT)
         return;
-    if (ziehung.offen[aufgabe.z].empty())
-        auffuellen(ziehung, aufgabe.z);
-    std::vector<int>& offen = ziehung.offen[aufgabe.z];
+    if (ziehung.offen[aufgabe.art].empty())
+        auffuellen(ziehung, aufgabe.art);
+    std::vector<int>& offen = ziehung.offen[aufgabe.art];
     for (std::size_t n = 0; n < offen.size(); ++n)
-        if (ziehung.aufgaben[aufgabe.z][offen[n]] == aufgabe) {
+        if (ziehung.aufgaben[aufgabe.art][offen[n]] == aufgabe) {
             offen[n] = offen.back();
             offen.pop_back();
             return;
         }
 }
 
-std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
-                                     const std::function<PlanStand(const PlanAufgabe&)>& stand, std::size_t anzahl)
+std::vector<Aufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
+                                     const std::function<PlanStand(const Aufgabe&)>& stand, std::size_t anzahl)
 {
     // The operations the key allows, as plan_ziehen() draws them.
     bool arten[5] = {};
     short eine = arten_der_taste(ziehung, taste, arten);
     struct Kandidat {
-        PlanAufgabe aufgabe;
+        Aufgabe aufgabe;
         PlanStand stand;
     };
     std::vector<Kandidat> alle;
     for (short z = 1; z <= 4; ++z)
         if (arten[z])
-            for (const PlanAufgabe& a : ziehung.aufgaben[z])
+            for (const Aufgabe& a : ziehung.aufgaben[z])
                 alle.push_back({a, stand(a)});
     // New tasks in the generator's order; the others by their order.
     std::shuffle(alle.begin(), alle.end(), ziehung.zufall);
@@ -523,7 +574,7 @@ std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
         alle.resize(andere);
     // In that order, but with g not two of one operation one after the
     // other while another one is left.
-    std::vector<PlanAufgabe> serie;
+    std::vector<Aufgabe> serie;
     std::vector<bool> genommen(alle.size());
     while (serie.size() < anzahl && serie.size() < alle.size()) {
         std::size_t wahl = alle.size();
@@ -534,7 +585,7 @@ std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
                 wahl = n;
             if (eine != 0)
                 break;
-            if (serie.empty() || alle[n].aufgabe.z != serie.back().z) {
+            if (serie.empty() || alle[n].aufgabe.art != serie.back().art) {
                 wahl = n;
                 break;
             }

@@ -10,10 +10,14 @@
 //   dR   divisions by the rows R, the quotient 1 to 10, always even
 // N may be followed by o (no digit carries or borrows) or u (every task
 // carries or borrows). Rows are numbers separated by '.', or ranges such
-// as 3-6, mixed: m3-4.9.
+// as 3-6, mixed: m3-4.9. After any rule, p asks for one of the task's
+// three numbers at random (7 + _ = 12, _ x 4 = 12); after aN, e alone asks
+// x + _ = N and z alone x + _ = the next ten within N (Ergänzen).
 //
 // Pure rules: no screen, no file, no clock. The drill calls them.
 #pragma once
+
+#include "aufgabe.h"
 
 #include <functional>
 #include <random>
@@ -21,14 +25,15 @@
 #include <string_view>
 #include <vector>
 
-// Operation codes, as the drill numbers them.
-enum : short { PLAN_ADD = 1, PLAN_SUB = 2, PLAN_MUL = 3, PLAN_DIV = 4 };
 
 // One rule of a set: an operation and what its tasks may be.
 struct PlanRule {
     bool given = false;     // the set has a rule for this operation
     int bis = 0;            // a, s: the largest sum or first number
     char uebergang = 0;     // a, s: 0 (any), 'o' (none) or 'u' (always)
+    char form = 0;          // 0 the result asked; 'p' any of the three
+                            // numbers (eine Zahl fehlt); a: 'e' x + _ = N,
+                            // 'z' x + _ = the next ten (Ergänzen)
     bool reihe[21] = {};    // m, d: the rows 1 to 20 chosen
 };
 
@@ -60,32 +65,13 @@ std::string plan_beschreibung(const Plan& plan);
 // comma: "Plan: plus bis 20 ohne Übergang,", "Einmaleins 2, 5, 10".
 std::vector<std::string> plan_teile(const Plan& plan);
 
-// A task as the drill shows it: operation code and the two numbers, the
-// first one a division's dividend.
-struct PlanAufgabe {
-    short z = 0;
-    int erste = 0;
-    int zweite = 0;
-    bool operator==(const PlanAufgabe& o) const { return z == o.z && erste == o.erste && zweite == o.zweite; }
-};
 
-// What an operation is called, by operation code (index 0 unused): its
-// letter in a set's code and on the menu, its sign in a task as shown and
-// in the record, and its word in the set's words.
-struct PlanArt {
-    char buchstabe;
-    char zeichen;
-    const char* wort;
-};
-extern const PlanArt PLAN_ARTEN[5];
-
-// The right result of `aufgabe`.
-int plan_ergebnis(const PlanAufgabe& aufgabe);
-
-// Every task that operation `z` can give under `plan`: the set's rule, or
+// Every task that operation `z` can give under `plan`, each in the forms
+// its rule asks (a rule with p each task three times, once for each of
+// its numbers asked): the set's rule, or
 // the standard drill's (numbers 1 to 50 for + and -, 1 to 10 for x and :)
 // where the set has none. Each task once.
-std::vector<PlanAufgabe> plan_aufgaben(const Plan& plan, short z);
+std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z);
 
 // Draws tasks from a set. Within a series no task comes twice as long as
 // there are tasks left that have not come; a rule with fewer than ten tasks
@@ -94,10 +80,14 @@ std::vector<PlanAufgabe> plan_aufgaben(const Plan& plan, short z);
 struct PlanZiehung {
     Plan plan;
     std::mt19937 zufall;
-    std::vector<PlanAufgabe> aufgaben[5]; // every task of each operation
+    std::vector<Aufgabe> aufgaben[5]; // every task of each operation
     std::vector<int> offen[5];            // those not drawn yet in the series
-    PlanAufgabe letzte;                   // the task drawn last
+    Aufgabe letzte;                   // the task drawn last
 };
+
+// How many places the gap of `aufgabe` has on the screen: the digits that
+// the asked number can have within its rule.
+int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe);
 
 // Starts drawing from `plan` with the generator seeded once by `seed`.
 void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed);
@@ -108,15 +98,15 @@ void plan_neue_serie(PlanZiehung& ziehung);
 // The next task for menu key `taste`: a, s, m or d give that operation, g
 // one of the operations the set has rules for (all four for a set without
 // rules).
-PlanAufgabe plan_ziehen(PlanZiehung& ziehung, char taste);
+Aufgabe plan_ziehen(PlanZiehung& ziehung, char taste);
 
 // The next task of one of the operations whose codes `arten` marks, mixed
 // as with the key g.
-PlanAufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5]);
+Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5]);
 
 // Counts `aufgabe`, shown in this series from elsewhere (a mistake made
 // before), as drawn: it does not come again in the series.
-void plan_gezeigt(PlanZiehung& ziehung, const PlanAufgabe& aufgabe);
+void plan_gezeigt(PlanZiehung& ziehung, const Aufgabe& aufgabe);
 
 // Where a task stands for a practice series, as the child's record says.
 struct PlanStand {
@@ -135,5 +125,5 @@ struct PlanStand {
 // `stand`: the open mistakes, then the tasks due, then new ones, then those
 // unseen longest; none twice, and with g no two of one operation one after
 // the other where others are left.
-std::vector<PlanAufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
-                                     const std::function<PlanStand(const PlanAufgabe&)>& stand, std::size_t anzahl = 10);
+std::vector<Aufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
+                                     const std::function<PlanStand(const Aufgabe&)>& stand, std::size_t anzahl = 10);

@@ -51,10 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     blatt.aufgaben = blatt_aufgaben(plan, blatt.nummer, aufruf.anzahl);
     if (blatt.aufgaben.size() != static_cast<std::size_t>(aufruf.anzahl))
         fail_with_bytes("blatt", "a sheet without the count of tasks asked", bytes);
-    for (const BlattAufgabe& a : blatt.aufgaben) {
-        int want = a.zeichen == '+' ? a.zahl[0] + a.zahl[1] : a.zeichen == '-' ? a.zahl[0] - a.zahl[1]
-                 : a.zeichen == 'x' ? a.zahl[0] * a.zahl[1] : a.zahl[1] ? a.zahl[0] / a.zahl[1] : -1;
-        if (want != a.zahl[2] || a.zahl[2] < 0 || a.zahl[0] > 200 || a.gefragt != 2)
+    for (const Aufgabe& a : blatt.aufgaben) {
+        int want = a.art == PLUS ? a.erste + a.zweite : a.art == MINUS ? a.erste - a.zweite
+                 : a.art == MAL ? a.erste * a.zweite : a.zweite ? a.erste / a.zweite : -1;
+        if (want != a.ergebnis() || want < 0 || a.erste > 200 || a.gefragt < ERSTE || a.gefragt > ERGEBNIS)
             fail_with_bytes("blatt", "a task with a wrong result", bytes);
     }
     blatt.letter = aufruf.letter;

@@ -40,14 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     for (char taste : {'a', 's', 'm', 'd', 'g'}) {
         plan_neue_serie(ziehung);
         for (int k = 0; k < 10; ++k) {
-            PlanAufgabe t = plan_ziehen(ziehung, taste);
-            int answer = t.z == PLAN_ADD ? t.erste + t.zweite : t.z == PLAN_SUB ? t.erste - t.zweite
-                       : t.z == PLAN_MUL ? t.erste * t.zweite : t.erste / t.zweite;
-            bool fits = t.z >= PLAN_ADD && t.z <= PLAN_DIV && t.erste >= 1 && t.erste <= 200 && t.zweite >= 1
+            Aufgabe t = plan_ziehen(ziehung, taste);
+            int answer = t.art == PLUS ? t.erste + t.zweite : t.art == MINUS ? t.erste - t.zweite
+                       : t.art == MAL ? t.erste * t.zweite : t.erste / t.zweite;
+            bool fits = t.art >= PLUS && t.art <= GETEILT && t.erste >= 1 && t.erste <= 200 && t.zweite >= 1
                         && t.zweite <= 99 && answer >= 0 && answer <= 200;
-            if (!fits || (t.z == PLAN_DIV && t.erste % t.zweite != 0))
+            if (!fits || (t.art == GETEILT && t.erste % t.zweite != 0))
                 fail_with_bytes("plan", "a task beyond the task rows' columns", code);
-            if (taste != 'g' && static_cast<std::size_t>(t.z) != std::string(" asmd").find(taste))
+            if (taste != 'g' && static_cast<std::size_t>(t.art) != std::string(" asmd").find(taste))
                 fail_with_bytes("plan", "a task of another operation than its key", code);
         }
     }

@@ -194,10 +194,10 @@ TEST(HeftStand, CountsTheRowsByTheirTimesNotTheirPlace)
     });
     leser.stueck(file);
     leser.ende();
-    std::vector<HeftAufgabe> offen = heft_offene_fehler(stand.kinder.at("Lea"), 10);
+    std::vector<Aufgabe> offen = heft_offene_fehler(stand.kinder.at("Lea"), 10);
     ASSERT_EQ(offen.size(), 2u);
-    EXPECT_EQ(offen[0], (HeftAufgabe{'x', 8, 7}));
-    EXPECT_EQ(offen[1], (HeftAufgabe{'x', 6, 7}));
+    EXPECT_EQ(offen[0], (Aufgabe{MAL, 8, 7}));
+    EXPECT_EQ(offen[1], (Aufgabe{MAL, 6, 7}));
     EXPECT_EQ(stand.kinder.at("Lea").erster, 20261201090000);
     EXPECT_EQ(stand.kinder.at("Lea").letzter, 20261204090000);
 

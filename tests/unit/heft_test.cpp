@@ -28,9 +28,7 @@ HeftZeile lea_row()
     z.plan = "a20o";
     z.taste = 'a';
     z.nr = 3;
-    z.erste = 12;
-    z.zeichen = '+';
-    z.zweite = 5;
+    z.aufgabe = {PLUS, 12, 5};
     z.ergebnis = 17;
     z.antwort = 17;
     z.richtig = true;
@@ -47,9 +45,7 @@ TEST(HeftRows, AreWrittenAsOneLineAndReadBack)
     wrong.plan = "";
     wrong.taste = 'f';
     wrong.nr = 10;
-    wrong.erste = 100;
-    wrong.zeichen = ':';
-    wrong.zweite = 10;
+    wrong.aufgabe = {GETEILT, 100, 10};
     wrong.ergebnis = 10;
     wrong.antwort = -3;
     wrong.richtig = false;
@@ -150,14 +146,52 @@ TEST(HeftNames, AreCheckedAsLettersDigitsBlanksDashesAndDots)
     EXPECT_EQ(heft_name_aus_login("___"), "Kind");
 }
 
+// A task in the missing-number form is written as the child saw it, the
+// number asked in Ergebnis, and read back to the same task; a text that
+// does not add up, or is none, is no row.
+TEST(HeftRows, GapTasksAreWrittenAsTheChildSawThemAndReadBack)
+{
+    struct Case {
+        Aufgabe aufgabe;
+        const char* text;
+        int ergebnis;
+    } cases[] = {
+        {{PLUS, 7, 5, ZWEITE}, "7 + _ = 12", 5},
+        {{MAL, 3, 4, ERSTE}, "_ x 4 = 12", 3},
+        {{MINUS, 13, 5, ERSTE}, "_ - 5 = 8", 13},
+        {{GETEILT, 20, 4, ZWEITE}, "20 : _ = 5", 4},
+        {{PLUS, 37, 3, ZWEITE}, "37 + _ = 40", 3},
+        {{MAL, 3, 4, ERGEBNIS}, "3 x 4", 12},
+    };
+    for (const Case& c : cases) {
+        HeftZeile z = lea_row();
+        z.aufgabe = c.aufgabe;
+        z.ergebnis = c.aufgabe.erwartet();
+        EXPECT_EQ(z.ergebnis, c.ergebnis);
+        const std::string line = heft_zeile(z);
+        EXPECT_EQ(line, "2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;a20o;a;3;" + std::string(c.text) + ";"
+                            + std::to_string(c.ergebnis) + ";17;ja;4\r\n");
+        HeftZeile back;
+        ASSERT_TRUE(heft_zeile_lesen(line.substr(0, line.size() - 2), back)) << line;
+        EXPECT_EQ(back.aufgabe, c.aufgabe) << c.text;
+    }
+    for (const char* wrong : {"7 + _ = 13;5", "_ + _ = 12;5", "7 + 5 = _;12", "7 + _;5", "_ : 0 = 3;0", "7 + _ = 12 ;5",
+                              "7 + __ = 12;5", "7 ? _ = 12;5"}) {
+        HeftZeile back;
+        EXPECT_FALSE(heft_zeile_lesen("2026-12-16 09:14:07;Lea;2026-12-16 09:13:40;a20op;a;3;" + std::string(wrong) + ";5;ja;4",
+                                      back))
+            << wrong;
+    }
+}
+
 TEST(HeftMistakes, AreTheTasksWrongAndNotRightSinceTheLatestFirst)
 {
     std::vector<HeftZeile> rows = heft_lesen(fixture());
-    std::vector<HeftAufgabe> open = heft_offene_fehler(rows, "Lea", 10);
+    std::vector<Aufgabe> open = heft_offene_fehler(rows, "Lea", 10);
     // 7 x 5 was wrong, then right; 35 : 5 wrong twice; 13 x 4 wrong last.
     ASSERT_EQ(open.size(), 2u);
-    EXPECT_EQ(open[0], (HeftAufgabe{'x', 13, 4}));
-    EXPECT_EQ(open[1], (HeftAufgabe{':', 35, 5}));
+    EXPECT_EQ(open[0], (Aufgabe{MAL, 13, 4}));
+    EXPECT_EQ(open[1], (Aufgabe{GETEILT, 35, 5}));
     EXPECT_EQ(heft_offene_fehler(rows, "Lea", 1).size(), 1u);
     EXPECT_TRUE(heft_offene_fehler(rows, "Tom", 10).empty());
     EXPECT_TRUE(heft_offene_fehler(rows, "Ida", 10).empty());

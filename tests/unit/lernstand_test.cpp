@@ -74,14 +74,14 @@ TEST(Lernstand, ATryCountsForExactlyOneFact)
     };
     for (const Case& c : cases) {
         int tafel = -1, a = 0, b = 0;
-        ASSERT_EQ(lern_fakt(c.zeichen, c.erste, c.zweite, tafel, a, b), c.fakt) << c.erste << c.zeichen << c.zweite;
+        ASSERT_EQ(lern_fakt({rechenart_zeichen(c.zeichen), c.erste, c.zweite}, tafel, a, b), c.fakt) << c.erste << c.zeichen << c.zweite;
         if (c.fakt) {
             EXPECT_EQ(std::make_tuple(tafel, a, b), std::make_tuple(c.tafel, c.a, c.b)) << c.erste << c.zeichen << c.zweite;
         }
     }
     Lernstand stand;
-    stand.dazu('x', 3, 7, am(9800, 1, 2, true));
-    stand.dazu(':', 21, 7, am(9800, 2, 2, false));
+    stand.dazu({MAL, 3, 7}, am(9800, 1, 2, true));
+    stand.dazu({GETEILT, 21, 7}, am(9800, 2, 2, false));
     EXPECT_EQ(stand.fakt(LERN_EINMALEINS, 3, 7)->versuche, 2);
     EXPECT_EQ(stand.fakt(LERN_EINMALEINS, 7, 3), nullptr);
     EXPECT_FALSE(stand.geuebt(LERN_EINSPLUSEINS));
@@ -126,52 +126,52 @@ TEST(PlanUebung, DrawsTheMistakesThenWhatIsDueThenNewTasks)
     ASSERT_TRUE(plan_lesen("m3,a10", plan, warum)) << warum;
     PlanZiehung z;
     plan_ziehung_starten(z, plan, 7);
-    auto stand = [](const PlanAufgabe& a) -> PlanStand {
-        if (a.z == PLAN_MUL && a.erste == 3 && a.zweite == 7)
+    auto stand = [](const Aufgabe& a) -> PlanStand {
+        if (a.art == MAL && a.erste == 3 && a.zweite == 7)
             return {PlanStand::OFFEN, 100};
-        if (a.z == PLAN_MUL && a.erste == 4 && a.zweite == 3)
+        if (a.art == MAL && a.erste == 4 && a.zweite == 3)
             return {PlanStand::OFFEN, 200};
-        if (a.z == PLAN_MUL && a.erste == 3 && a.zweite == 9)
+        if (a.art == MAL && a.erste == 3 && a.zweite == 9)
             return {PlanStand::FAELLIG, 50};
-        if (a.z == PLAN_MUL && a.erste == 3 && a.zweite == 2)
+        if (a.art == MAL && a.erste == 3 && a.zweite == 2)
             return {PlanStand::GEKONNT, 10};
-        if (a.z == PLAN_MUL && a.erste == 3 && a.zweite == 4)
+        if (a.art == MAL && a.erste == 3 && a.zweite == 4)
             return {PlanStand::GESEHEN, 10};
         return {PlanStand::NEU, 0};
     };
     for (int serie = 0; serie < 50; ++serie) {
-        std::vector<PlanAufgabe> m = plan_uebung(z, 'm', stand);
+        std::vector<Aufgabe> m = plan_uebung(z, 'm', stand);
         ASSERT_EQ(m.size(), 10u);
-        EXPECT_EQ(m[0], (PlanAufgabe{PLAN_MUL, 4, 3}));
-        EXPECT_EQ(m[1], (PlanAufgabe{PLAN_MUL, 3, 7}));
-        EXPECT_EQ(m[2], (PlanAufgabe{PLAN_MUL, 3, 9}));
+        EXPECT_EQ(m[0], (Aufgabe{MAL, 4, 3}));
+        EXPECT_EQ(m[1], (Aufgabe{MAL, 3, 7}));
+        EXPECT_EQ(m[2], (Aufgabe{MAL, 3, 9}));
         std::set<std::tuple<short, int, int>> einmal;
-        for (const PlanAufgabe& a : m) {
-            EXPECT_TRUE(a.z == PLAN_MUL && (a.erste == 3 || a.zweite == 3));
+        for (const Aufgabe& a : m) {
+            EXPECT_TRUE(a.art == MAL && (a.erste == 3 || a.zweite == 3));
             EXPECT_FALSE(a.erste == 3 && a.zweite == 2) << "known by heart and not due";
-            einmal.emplace(a.z, a.erste, a.zweite);
+            einmal.emplace(a.art, a.erste, a.zweite);
         }
         EXPECT_EQ(einmal.size(), 10u);
         // 3 x 4 (seen, not due) comes only after every new task.
         for (std::size_t n = 3; n < m.size(); ++n)
             EXPECT_FALSE(m[n].erste == 3 && m[n].zweite == 4);
 
-        std::vector<PlanAufgabe> g = plan_uebung(z, 'g', stand);
+        std::vector<Aufgabe> g = plan_uebung(z, 'g', stand);
         ASSERT_EQ(g.size(), 10u);
-        EXPECT_EQ(g[0], (PlanAufgabe{PLAN_MUL, 4, 3}));
+        EXPECT_EQ(g[0], (Aufgabe{MAL, 4, 3}));
         for (std::size_t n = 1; n < g.size(); ++n)
-            EXPECT_NE(g[n].z, g[n - 1].z) << "two of one operation one after the other";
+            EXPECT_NE(g[n].art, g[n - 1].art) << "two of one operation one after the other";
     }
     // A rule with fewer tasks than a series: all of them, the known one
     // last of all.
     ASSERT_TRUE(plan_lesen("m3", plan, warum));
     plan_ziehung_starten(z, plan, 7);
-    auto alle_gekonnt = [](const PlanAufgabe& a) -> PlanStand {
+    auto alle_gekonnt = [](const Aufgabe& a) -> PlanStand {
         return a.erste == 3 && a.zweite == 1 ? PlanStand{PlanStand::NEU, 0} : PlanStand{PlanStand::GEKONNT, a.zweite};
     };
-    std::vector<PlanAufgabe> wenige = plan_uebung(z, 'm', alle_gekonnt);
+    std::vector<Aufgabe> wenige = plan_uebung(z, 'm', alle_gekonnt);
     ASSERT_EQ(wenige.size(), 10u);
-    EXPECT_EQ(wenige[0], (PlanAufgabe{PLAN_MUL, 3, 1}));
+    EXPECT_EQ(wenige[0], (Aufgabe{MAL, 3, 1}));
 }
 
 } // namespace

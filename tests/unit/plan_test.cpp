@@ -26,6 +26,14 @@ const Good good[] = {
     {"d2.5.10,a100", "a100,d2.5.10", "Plan: plus bis 100, geteilt durch 2, 5, 10"},
     {"m5.3.3.1-2.20", "m1-3.5.20", "Plan: Einmaleins 1 bis 3, 5, 20"},
     {"s100,a20U", "a20u,s100", "Plan: plus bis 20 mit \u00dcbergang, minus bis 100"},
+    // The missing number (p) after any rule, and Ergänzen (e, z) after a.
+    {"a20p,s20p", "a20p,s20p", "Plan: plus bis 20, eine Zahl fehlt, minus bis 20, eine Zahl fehlt"},
+    {"s100up", "s100up", "Plan: minus bis 100 mit \u00dcbergang, eine Zahl fehlt"},
+    {"a20PO", "a20op", "Plan: plus bis 20 ohne \u00dcbergang, eine Zahl fehlt"},
+    {"m2.5.10p", "m2.5.10p", "Plan: Einmaleins 2, 5, 10, eine Zahl fehlt"},
+    {"d1-10p", "d1-10p", "Plan: geteilt durch 1 bis 10, eine Zahl fehlt"},
+    {"a10e", "a10e", "Plan: Erg\u00e4nzen bis 10"},
+    {"a100Z,m3", "a100z,m3", "Plan: Erg\u00e4nzen zum Zehner, bis 100, Einmaleins 3"},
 };
 
 TEST(PlanCode, IsReadAndWrittenAgainInOneForm)
@@ -58,13 +66,21 @@ const Bad bad[] = {
     {"s99999999999", "\u201es99999999999\u201c: die Zahl nach s muss von 10 bis 100 gehen, zum Beispiel s20"},
     {"a", "\u201ea\u201c: nach a fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel a20"},
     {"s-5", "\u201es-5\u201c: nach s fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel s20"},
-    {"a20x", "\u201ea20x\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) stehen, zum Beispiel a20o"},
-    {"a20ou", "\u201ea20ou\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) stehen, zum Beispiel a20o"},
+    {"a20x", "\u201ea20x\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, oder allein e oder z (Erg\u00e4nzen), zum Beispiel a20o oder a20up"},
+    {"s20x", "\u201es20x\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, zum Beispiel s20o oder s20up"},
+    {"a20ou", "\u201ea20ou\u201c: o (ohne \u00dcbergang) und u (nur mit \u00dcbergang) schlie\u00dfen einander aus, zum Beispiel a20o"},
+    {"a20pp", "\u201ea20pp\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, oder allein e oder z (Erg\u00e4nzen), zum Beispiel a20o oder a20up"},
+    {"a10ep", "\u201ea10ep\u201c: e (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a10e"},
+    {"a100oz", "\u201ea100oz\u201c: z (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a100z"},
+    {"a10pe", "\u201ea10pe\u201c: e (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a10e"},
+    {"s20e", "\u201es20e\u201c: e und z (Erg\u00e4nzen) gibt es nur bei a (plus), zum Beispiel a10e oder a100z"},
+    {"m3e", "\u201em3e\u201c: nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel m2.5.10p"},
+    {"d3pp", "\u201ed3pp\u201c: nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel d2.5.10p"},
     {"m", "\u201em\u201c: nach m fehlen die Reihen (1 bis 20), zum Beispiel m3, m2.5.10 oder m1-10"},
     {"m21", "\u201em21\u201c: die Reihe 21 gibt es nicht; die Reihen gehen von 1 bis 20"},
     {"d0", "\u201ed0\u201c: die Reihe 0 gibt es nicht; die Reihen gehen von 1 bis 20"},
     {"m6-3", "\u201em6-3\u201c: ein Bereich geht von der kleineren zur gr\u00f6\u00dferen Reihe, zum Beispiel m3-6"},
-    {"m3o", "\u201em3o\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel m2.5.10 oder m3-6"},
+    {"m3o", "\u201em3o\u201c: nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel m2.5.10p"},
     {"d2..5", "\u201ed2..5\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel d2.5.10 oder d3-6"},
     {"m2.", "\u201em2.\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel m2.5.10 oder m3-6"},
     {"m3-", "\u201em3-\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel m2.5.10 oder m3-6"},
@@ -85,7 +101,7 @@ TEST(PlanCode, ABrokenRuleIsRefusedNamingThePartAtFault)
 }
 
 // Whether task `t` keeps the rule of `code` for its operation.
-using Check = std::function<bool(const PlanAufgabe&)>;
+using Check = std::function<bool(const Aufgabe&)>;
 
 bool carries(int x, int y)
 {
@@ -97,50 +113,69 @@ bool borrows(int x, int y)
 }
 Check sum_up_to(int n, int carry)
 {
-    return [=](const PlanAufgabe& t) {
-        return t.z == PLAN_ADD && t.erste >= 1 && t.zweite >= 1 && t.erste + t.zweite <= n
+    return [=](const Aufgabe& t) {
+        return t.art == PLUS && t.erste >= 1 && t.zweite >= 1 && t.erste + t.zweite <= n
                && (carry < 0 || carries(t.erste, t.zweite) == (carry == 1));
     };
 }
 Check difference_up_to(int n, int borrow)
 {
-    return [=](const PlanAufgabe& t) {
-        return t.z == PLAN_SUB && t.erste <= n && t.zweite >= 1 && t.erste >= t.zweite
+    return [=](const Aufgabe& t) {
+        return t.art == MINUS && t.erste <= n && t.zweite >= 1 && t.erste >= t.zweite
                && (borrow < 0 || borrows(t.erste, t.zweite) == (borrow == 1));
     };
 }
 Check times_rows(std::set<int> rows)
 {
-    return [=](const PlanAufgabe& t) {
-        return t.z == PLAN_MUL
+    return [=](const Aufgabe& t) {
+        return t.art == MAL
                && ((rows.count(t.erste) && t.zweite >= 1 && t.zweite <= 10)
                    || (rows.count(t.zweite) && t.erste >= 1 && t.erste <= 10));
     };
 }
 Check divided_by(std::set<int> rows)
 {
-    return [=](const PlanAufgabe& t) {
-        return t.z == PLAN_DIV && rows.count(t.zweite) && t.erste % t.zweite == 0 && t.erste / t.zweite >= 1
+    return [=](const Aufgabe& t) {
+        return t.art == GETEILT && rows.count(t.zweite) && t.erste % t.zweite == 0 && t.erste / t.zweite >= 1
                && t.erste / t.zweite <= 10;
     };
 }
 // The standard drill's rules, for keys whose operation the set lacks.
 Check standard(short z)
 {
-    return [=](const PlanAufgabe& t) {
-        if (t.z != z)
+    return [=](const Aufgabe& t) {
+        if (t.art != z)
             return false;
         switch (z) {
-        case PLAN_ADD: return t.erste >= 1 && t.erste <= 50 && t.zweite >= 1 && t.zweite <= 50;
-        case PLAN_SUB: return t.erste <= 50 && t.zweite >= 1 && t.erste >= t.zweite;
-        case PLAN_MUL: return t.erste >= 1 && t.erste <= 10 && t.zweite >= 1 && t.zweite <= 10;
+        case PLUS: return t.erste >= 1 && t.erste <= 50 && t.zweite >= 1 && t.zweite <= 50;
+        case MINUS: return t.erste <= 50 && t.zweite >= 1 && t.erste >= t.zweite;
+        case MAL: return t.erste >= 1 && t.erste <= 10 && t.zweite >= 1 && t.zweite <= 10;
         default: return t.erste % t.zweite == 0 && t.zweite <= 10 && t.erste / t.zweite <= 10;
         }
     };
 }
 Check either(Check a, Check b)
 {
-    return [=](const PlanAufgabe& t) { return a(t) || b(t); };
+    return [=](const Aufgabe& t) { return a(t) || b(t); };
+}
+// The result asked, as in every rule without a form.
+Check result_asked(Check a)
+{
+    return [=](const Aufgabe& t) { return a(t) && t.gefragt == ERGEBNIS; };
+}
+// Ergänzen: x + _ = n, or x + _ = the next ten within n.
+Check up_to(int n)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == PLUS && t.gefragt == ZWEITE && t.erste >= 1 && t.zweite >= 1 && t.erste + t.zweite == n;
+    };
+}
+Check to_the_ten(int n)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == PLUS && t.gefragt == ZWEITE && t.erste % 10 != 0 && t.zweite >= 1
+               && t.erste + t.zweite == (t.erste / 10 + 1) * 10 && t.erste + t.zweite <= n;
+    };
 }
 
 struct Draws {
@@ -154,7 +189,7 @@ const std::set<int> core = {2, 5, 10};
 const Draws draws[] = {
     {"a10", 'a', sum_up_to(10, -1), 45},
     {"a20o", 'a', sum_up_to(20, 0), 127},
-    {"a20u", 'a', sum_up_to(20, 1), 63},
+    {"a20u", 'a', result_asked(sum_up_to(20, 1)), 63},
     {"a10u", 'a', sum_up_to(10, 1), 9},
     {"a100", 'a', sum_up_to(100, -1), 4950},
     {"a100o", 'a', sum_up_to(100, 0), 2826},
@@ -162,7 +197,7 @@ const Draws draws[] = {
     {"s20u", 's', difference_up_to(20, 1), 63},
     {"s10u", 's', difference_up_to(10, 1), 9},
     {"s100", 's', difference_up_to(100, -1), 5050},
-    {"m3", 'm', times_rows({3}), 19},
+    {"m3", 'm', result_asked(times_rows({3})), 19},
     {"m1", 'm', times_rows({1}), 19},
     {"m2.5.10", 'm', times_rows(core), 51},
     {"m11-20", 'm', times_rows({11, 12, 13, 14, 15, 16, 17, 18, 19, 20}), 200},
@@ -172,11 +207,18 @@ const Draws draws[] = {
     {"a20o,s20o", 'g', either(sum_up_to(20, 0), difference_up_to(20, 0)), 274},
     {"s10u,a10u", 'g', either(sum_up_to(10, 1), difference_up_to(10, 1)), 18},
     {"m2.5.10,d2.5.10", 'g', either(times_rows(core), divided_by(core)), 81},
-    {"m3", 'a', standard(PLAN_ADD), 2500},
-    {"a20", 's', standard(PLAN_SUB), 1275},
-    {"a20", 'm', standard(PLAN_MUL), 100},
-    {"m7", 'd', standard(PLAN_DIV), 100},
+    {"m3", 'a', standard(PLUS), 2500},
+    {"a20", 's', standard(MINUS), 1275},
+    {"a20", 'm', standard(MAL), 100},
+    {"m7", 'd', standard(GETEILT), 100},
     {"d3", 'g', divided_by({3}), 10},
+    {"a10e", 'a', up_to(10), 9},
+    {"a100e", 'g', up_to(100), 99},
+    {"a100z", 'a', to_the_ten(100), 90},
+    {"a20z", 'a', to_the_ten(20), 18},
+    {"m3p", 'm', times_rows({3}), 57},
+    {"s10up", 's', difference_up_to(10, 1), 27},
+    {"a10e,m3", 'm', result_asked(times_rows({3})), 19},
 };
 
 // Many series under each rule: every task keeps it and the columns of the
@@ -193,15 +235,15 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
         ASSERT_TRUE(plan_lesen(d.code, plan, why)) << why;
         PlanZiehung ziehung;
         plan_ziehung_starten(ziehung, plan, 12345);
-        std::set<std::tuple<short, int, int>> seen;
+        std::set<std::tuple<short, int, int, int>> seen;
         for (int series = 0; series < 400; ++series) {
             plan_neue_serie(ziehung);
-            std::vector<PlanAufgabe> shown;
+            std::vector<Aufgabe> shown;
             for (int k = 0; k < 10; ++k) {
-                PlanAufgabe t = plan_ziehen(ziehung, d.key);
-                ASSERT_TRUE(d.keeps(t)) << t.erste << " op " << t.z << " " << t.zweite;
-                int answer = t.z == PLAN_ADD ? t.erste + t.zweite : t.z == PLAN_SUB ? t.erste - t.zweite
-                           : t.z == PLAN_MUL ? t.erste * t.zweite : t.erste / t.zweite;
+                Aufgabe t = plan_ziehen(ziehung, d.key);
+                ASSERT_TRUE(d.keeps(t)) << t.erste << " op " << t.art << " " << t.zweite;
+                int answer = t.art == PLUS ? t.erste + t.zweite : t.art == MINUS ? t.erste - t.zweite
+                           : t.art == MAL ? t.erste * t.zweite : t.erste / t.zweite;
                 ASSERT_LE(t.zweite, 99);
                 ASSERT_LE(t.erste, 200);
                 ASSERT_GE(answer, 0);
@@ -215,7 +257,7 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
                     ASSERT_FALSE(shown.back() == t) << "the same task twice in a row";
                 }
                 shown.push_back(t);
-                seen.emplace(t.z, t.erste, t.zweite);
+                seen.emplace(t.art, t.erste, t.zweite, t.gefragt);
             }
         }
         if (d.tasks <= 400) {
@@ -237,8 +279,47 @@ TEST(PlanDraws, WithAndWithoutCrossingTenShareOutTheRule)
         ASSERT_TRUE(plan_lesen(rule, any, why));
         ASSERT_TRUE(plan_lesen(std::string(rule) + "o", without, why));
         ASSERT_TRUE(plan_lesen(std::string(rule) + "u", with, why));
-        short z = rule[0] == 'a' ? PLAN_ADD : PLAN_SUB;
+        short z = rule[0] == 'a' ? PLUS : MINUS;
         EXPECT_EQ(plan_aufgaben(without, z).size() + plan_aufgaben(with, z).size(), plan_aufgaben(any, z).size());
+    }
+}
+
+// With p each of the three numbers is asked about a third of the time,
+// the same task's numbers kept; a gap has one place per digit its number
+// can have within the rule.
+TEST(PlanDraws, TheMissingNumberIsAnyOfTheThreeAndItsGapFitsTheRule)
+{
+    struct Case {
+        const char* code;
+        char key;
+        int luecke[3]; // places of the gap at the first, second number, result
+    } cases[] = {
+        {"a20p", 'a', {2, 2, 2}},
+        {"m2.5.10p", 'm', {2, 2, 3}},
+        {"d1-10p", 'd', {3, 2, 2}},
+        {"s100up", 's', {3, 2, 2}},
+        {"a10e", 'a', {1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Plan plan;
+        std::string why;
+        ASSERT_TRUE(plan_lesen(c.code, plan, why)) << why;
+        PlanZiehung ziehung;
+        plan_ziehung_starten(ziehung, plan, 99);
+        int asked[3] = {0, 0, 0};
+        for (int n = 0; n < 3000; ++n) {
+            Aufgabe t = plan_ziehen(ziehung, c.key);
+            ++asked[t.gefragt];
+            EXPECT_EQ(t.erwartet(), t.zahl(t.gefragt));
+            EXPECT_EQ(plan_luecke(ziehung, t), c.luecke[t.gefragt]) << t.erste << " " << t.zweite << " asked " << t.gefragt;
+        }
+        if (plan.regel[static_cast<int>(std::string(" asmd").find(c.key))].form == 'p') {
+            for (int stelle : {ERSTE, ZWEITE, ERGEBNIS})
+                EXPECT_NEAR(asked[stelle], 1000, 150) << "place " << stelle;
+        } else {
+            EXPECT_EQ(asked[ZWEITE], 3000);
+        }
     }
 }
 
