@@ -198,6 +198,28 @@ TEST(Worksheet, TheSetInWordsItsCodeAndGermanLettersComeOutAsTheyAre)
     EXPECT_EQ(page_text(pdf, 1).find("Code:"), std::string::npos) << "the standard drill has no code";
 }
 
+// A form of the curriculum on paper: Ergänzen bis 10, the gap where the
+// child writes, the missing number in the key.
+TEST(Worksheet, AGapTaskHasItsRoomInTheGapAndItsNumberInTheKey)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    const std::string pdf = scratch.at("blatt.pdf");
+    ASSERT_EQ(run(scratch, {"-t", "a10e", "--count", "10", "-w", pdf, "--sheet", "3"}).status, 0);
+    static const std::regex task(R"((\d+)\.\s+(\d+)\s*\+\s*(\d+)?\s*=\s*10\b)");
+    const std::string eins = page_text(pdf, 1), zwei = page_text(pdf, 2);
+    int asked = 0, keyed = 0;
+    for (auto it = std::sregex_iterator(eins.begin(), eins.end(), task); it != std::sregex_iterator(); ++it, ++asked)
+        EXPECT_FALSE((*it)[3].matched) << "the gap is left to the child: " << (*it)[0];
+    for (auto it = std::sregex_iterator(zwei.begin(), zwei.end(), task); it != std::sregex_iterator(); ++it, ++keyed) {
+        ASSERT_TRUE((*it)[3].matched) << (*it)[0];
+        EXPECT_EQ(std::stoi((*it)[2]) + std::stoi((*it)[3]), 10) << (*it)[0];
+    }
+    EXPECT_EQ(asked, 10) << eins;
+    EXPECT_EQ(keyed, 10) << zwei;
+    EXPECT_NE(eins.find("Plan: Erg\u00e4nzen bis 10"), std::string::npos) << eins;
+}
+
 TEST(Worksheet, ItsNumberMakesTheSameSheetAgainByteForByte)
 {
     NEEDS_PDF_TOOLS();
