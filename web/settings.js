@@ -30,8 +30,18 @@ for (const rows of form.querySelectorAll('.rows')) {
   }
 }
 
-// What the controls say now: per operation whether it is on, and its
-// range and crossing ten, or its rows.
+// The form a fieldset's controls ask for: '' (the result), 'p' (a number
+// missing), for plus also 'e' and 'z' (Ergänzen).
+function formOf(set) {
+  const select = set.querySelector('select[name="form"]');
+  if (select) {
+    return select.value;
+  }
+  return set.querySelector('[name="p"]').checked ? 'p' : '';
+}
+
+// What the controls say now: per operation whether it is on, its range
+// and crossing ten, or its rows, and its form.
 function read() {
   const state = {};
   for (const op of OPS) {
@@ -42,6 +52,7 @@ function read() {
     } else {
       state[op] = { on, rows: [...set.querySelectorAll('[name="row"]:checked')].map((b) => Number(b.value)) };
     }
+    state[op].form = formOf(set);
   }
   return state;
 }
@@ -52,6 +63,12 @@ function write(state) {
     const set = form.querySelector(`fieldset[data-op="${op}"]`);
     const s = state[op] || {};
     set.querySelector('[name="on"]').checked = Boolean(s.on);
+    const select = set.querySelector('select[name="form"]');
+    if (select) {
+      select.value = s.form || '';
+    } else {
+      set.querySelector('[name="p"]').checked = s.form === 'p';
+    }
     if (op === 'a' || op === 's') {
       set.querySelector('[name="bis"]').value = s.bis || '20';
       set.querySelector('[name="ue"]').value = s.ue || '';
@@ -89,10 +106,12 @@ export function codeOf(state) {
     if (!s.on) {
       continue;
     }
+    const ergaenzen = s.form === 'e' || s.form === 'z';
     if (op === 'a' || op === 's') {
-      rules.push(`${op}${s.bis}${s.ue}`);
+      // Ergänzen stands alone after the number, without crossing ten.
+      rules.push(`${op}${s.bis}${ergaenzen ? '' : s.ue}${s.form || ''}`);
     } else if (s.rows.length) {
-      rules.push(op + rowsCode([...s.rows].sort((x, y) => x - y)));
+      rules.push(op + rowsCode([...s.rows].sort((x, y) => x - y)) + (s.form || ''));
     }
   }
   return rules.join(',');
@@ -130,6 +149,9 @@ function drawQr(text) {
 
 // Shows the code, the link and its QR code for the controls as they are.
 function update() {
+  // Ergänzen knows no crossing ten of its own.
+  const plus = form.querySelector('fieldset[data-op="a"]');
+  plus.querySelector('[name="ue"]').disabled = ['e', 'z'].includes(plus.querySelector('[name="form"]').value);
   const code = codeOf(read());
   codeOut.value = code || '(nichts gewählt)';
   document.getElementById('settings-apply').disabled = code === '';

@@ -160,3 +160,64 @@ test('on a phone the settings button is large enough and never over the keypad',
     await s.page.close();
   }
 });
+
+test('a link #aufgaben=a10e plays Ergänzen bis 10 on a phone, the gap in the large task line', async () => {
+  const s = await openDrill(env, { device: 'Pixel 5', url: `${env.url}#aufgaben=a10e` });
+  await s.waitText(9, 1, 'Plan: Ergänzen bis 10');
+  await s.tap('Addition');
+  const line = () => s.page.$eval('#task-line .now', (e) => e.textContent);
+  for (let k = 1; k <= 10; k++) {
+    let first = 0;
+    await s.until(async () => {
+      const m = (await s.text(k, 1, 25)).match(/^ *(\d+) +(\d) \+ +_ = +10$/);
+      const [row, col] = await s.cursor();
+      first = m && Number(m[1]) === k && row === k && col === 19 ? Number(m[2]) : 0;
+      return first > 0;
+    }, `task ${k} with its gap`);
+    // The large line shows the task as the screen does, the gap in it,
+    // and then the digit typed into the gap.
+    await s.until(async () => /\d \+ _ = 10$/.test(await line()), `the gap in the task line: ${await line()}`);
+    // One digit each; task 4 answered wrong.
+    const answer = k !== 4 ? 10 - first : (10 - first === 9 ? 8 : 11 - first);
+    await s.tap(String(answer));
+    await s.waitText(k, 19, String(answer));
+    await s.until(async () => (await line()).endsWith(`${first} + ${answer} = 10`), `the digit in the gap: ${await line()}`);
+    await s.tap('OK');
+    await s.waitText(k, k === 4 ? 55 : 30, k === 4 ? 'falsch' : 'sehr gut');
+    assert.equal(await s.text(k, 18, 8), ` ${answer} =  10`);
+  }
+  await s.waitText(16, 10, '9 richtig    1 falsch');
+  assert.deepEqual(s.errors, []);
+  await s.page.evaluate(() => window.localStorage.clear());
+  await s.page.close();
+});
+
+test('the settings dialog offers the forms of each operation and writes their code', async () => {
+  const context = await env.browser.createBrowserContext();
+  const s = await openDrill(env, { context });
+  await s.page.click('#open-settings');
+  await s.page.waitForSelector('#settings[open]');
+  const code = () => s.page.$eval('#settings-code', (o) => o.value);
+  const plus = '#settings fieldset[data-op="a"]';
+  await s.page.select(`${plus} [name="bis"]`, '10');
+  await s.page.select(`${plus} [name="form"]`, 'e');
+  await s.until(async () => (await code()) === 'a10e', 'the code a10e');
+  assert.equal(await s.page.$eval(`${plus} [name="ue"]`, (e) => e.disabled), true, 'Ergänzen crosses no ten of its own');
+  await s.page.select(`${plus} [name="bis"]`, '100');
+  await s.page.select(`${plus} [name="form"]`, 'z');
+  await s.page.click('#settings fieldset[data-op="m"] [name="on"]');
+  for (const row of ['2', '5', '10']) {
+    await s.page.click(`#settings fieldset[data-op="m"] [name="row"][value="${row}"]`);
+  }
+  await s.page.click('#settings fieldset[data-op="m"] [name="p"]');
+  await s.page.click('#settings fieldset[data-op="s"] [name="on"]');
+  await s.page.click('#settings fieldset[data-op="s"] [name="p"]');
+  await s.page.select(`${plus} [name="form"]`, 'p');
+  await s.page.select(`${plus} [name="ue"]`, 'u');
+  await s.until(async () => (await code()) === 'a100up,s20p,m2.5.10p', `the code a100up,s20p,m2.5.10p: ${await code()}`);
+  await s.page.click('#settings-apply');
+  await s.waitMenu();
+  await s.waitText(9, 1, 'Plan: plus bis 100 mit Übergang, eine Zahl fehlt,');
+  assert.deepEqual(s.errors, []);
+  await context.close();
+});
