@@ -203,8 +203,20 @@ TEST(HelpAndVersion, PrintTheirTextAndEnd)
         EXPECT_EQ(t.exit_status(), 0);
         EXPECT_EQ(t.bytes().find('\x1b'), std::string::npos) << "no control sequence";
         if (std::string(option) == "--help") {
-            EXPECT_EQ(t.bytes().rfind("Usage: kopfrechnen [OPTION]...\n", 0), 0u) << t.bytes();
+            EXPECT_EQ(t.bytes().rfind("Aufruf: kopfrechnen [OPTION]...\n", 0), 0u) << t.bytes();
             EXPECT_NE(t.bytes().find("kopfrechnen --tasks m2.5.10,d2.5.10"), std::string::npos);
+            // In German, with the forms and a teacher's examples, and no
+            // line wider than a terminal's 80 columns.
+            for (const char* said : {"Aufgabenplan", "eine Zahl fehlt", "Erg\u00e4nzen zum Zehner", "--tasks a10e", "--tasks a100z",
+                                     "--tasks a20p,s20p", "--tasks m2.5.10p", "--worksheet"})
+                EXPECT_NE(t.bytes().find(said), std::string::npos) << said;
+            std::istringstream lines(t.bytes());
+            for (std::string line; std::getline(lines, line);) {
+                std::size_t cols = 0;
+                for (unsigned char ch : line)
+                    cols += (ch & 0xc0) != 0x80;
+                EXPECT_LE(cols, 80u) << line;
+            }
         } else {
             EXPECT_EQ(t.bytes().rfind("kopfrechnen ", 0), 0u) << t.bytes();
         }
