@@ -46,6 +46,8 @@ string(TIMESTAMP KOPFRECHNEN_DATE "%Y-%m-%d" UTC)
 string(TIMESTAMP KOPFRECHNEN_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 
 configure_file(doc/kopfrechnen.1.in kopfrechnen.1 @ONLY)
+# The manual page in German, installed where German pages go.
+configure_file(doc/kopfrechnen.de.1.in de/kopfrechnen.1 @ONLY)
 
 set(packaging ${PROJECT_SOURCE_DIR}/cmake/packaging)
 # The drill's blue, the Windows console's own: behind the icon, and the web
@@ -305,14 +307,15 @@ else()
   # The manual page and the changelog, compressed as Debian wants them:
   # gzip -9n, with no name or time in the header.
   find_program(GZIP_EXECUTABLE gzip REQUIRED)
-  add_custom_command(OUTPUT kopfrechnen.1.gz changelog.gz
-    COMMAND ${GZIP_EXECUTABLE} -9nkf kopfrechnen.1 changelog
-    DEPENDS ${PROJECT_BINARY_DIR}/kopfrechnen.1 ${PROJECT_BINARY_DIR}/changelog
+  add_custom_command(OUTPUT kopfrechnen.1.gz changelog.gz de/kopfrechnen.1.gz
+    COMMAND ${GZIP_EXECUTABLE} -9nkf kopfrechnen.1 changelog de/kopfrechnen.1
+    DEPENDS ${PROJECT_BINARY_DIR}/kopfrechnen.1 ${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/de/kopfrechnen.1
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
-  add_custom_target(compressed_docs ALL DEPENDS kopfrechnen.1.gz changelog.gz)
+  add_custom_target(compressed_docs ALL DEPENDS kopfrechnen.1.gz changelog.gz de/kopfrechnen.1.gz)
 
   install(TARGETS kopfrechnen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/kopfrechnen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/de/kopfrechnen.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
   install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
   install_desktop_files(${CMAKE_INSTALL_DATAROOTDIR})
 
