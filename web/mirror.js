@@ -1,6 +1,7 @@
 // The terminal's rows as text: for screen readers (#screen-text, a row
 // rewritten only when it has changed, so that a reader announces what is
-// new) and, on a phone, the large task line (#task-line). Both are read
+// new) and, on a phone, the large task line (#task-line), which also shows
+// the verdict and the rating at the size of the task. Both are read
 // from the terminal's buffer, so that they never differ from the screen.
 
 import { ROWS } from './layout.js';
@@ -21,22 +22,38 @@ function showText(screenText, term) {
   }
 }
 
-// The large task line: the row the cursor stands in, where the drill
-// waits for an answer (the task and what is typed), and the row before it
-// once it has its verdict, each run of blanks one blank.
+// The row of the rating's score (and cheer), and of its counts.
+const RATING_ROW = 13;
+const COUNTS_ROW = 15;
+
+// The large task line: the task the drill waits on (as the row shows it
+// from column 4 on, so that the task number in columns 1 to 3 is never
+// read as one of its digits: the task and what is typed, a gap and the
+// digits typed into it), and above it the task just judged with its answer
+// and verdict, each run of blanks one blank. On the rating screen, its
+// score with the cheer and below it the counts.
 function showTaskLine(taskLine, term) {
   const buffer = term.buffer.active;
-  const text = (row) => {
+  const text = (row, from = 0) => {
     const line = row >= 0 ? buffer.getLine(buffer.viewportY + row) : null;
-    return line ? line.translateToString(true).trim().replace(/ +/g, ' ') : '';
+    return line ? line.translateToString(true, from).trim().replace(/ +/g, ' ') : '';
   };
-  const done = text(buffer.cursorY - 1);
-  const now = /sehr gut|falsch/.test(done) ? done : '';
-  if (taskLine.firstChild.textContent !== now) {
-    taskLine.firstChild.textContent = now;
+  let done;
+  let now;
+  if (text(RATING_ROW).startsWith('deine Bewertung:')) {
+    // "Bewertung: 5.5 bravo", short enough for a phone's width.
+    done = text(RATING_ROW).replace(/^deine B/, 'B');
+    now = text(COUNTS_ROW);
+  } else {
+    const before = text(buffer.cursorY - 1, 3);
+    done = /sehr gut|falsch/.test(before) ? before : '';
+    now = text(buffer.cursorY, 3);
   }
-  if (taskLine.lastChild.textContent !== text(buffer.cursorY)) {
-    taskLine.lastChild.textContent = text(buffer.cursorY);
+  if (taskLine.firstChild.textContent !== done) {
+    taskLine.firstChild.textContent = done;
+  }
+  if (taskLine.lastChild.textContent !== now) {
+    taskLine.lastChild.textContent = now;
   }
 }
 

@@ -295,6 +295,55 @@ TEST(WindowsTaskSets, PlaysASeriesUnderASetAndRefusesAWrongOne)
     rmdir(dir);
 }
 
+// The worksheet under wine: the Windows program writes the same PDF as
+// any other build for the same set, count and number (the draws are the
+// same everywhere), whole, over an older one; a folder of the name is
+// refused with status 1 and stays as it was.
+TEST(WindowsWorksheet, IsWrittenWholeAndTheSameAsEverywhere)
+{
+    quiet_wine();
+    char dir[] = "/tmp/kopfrechnen-blatt-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string pdf = std::string(dir) + "/blatt.pdf";
+    {
+        std::ofstream old(pdf, std::ios::binary);
+        old << "an older sheet";
+    }
+    std::vector<std::string> argv = program();
+    // Wine maps the Unix root to the drive Z:.
+    argv.insert(argv.end(), {"-t", "a20u,s20u", "--count", "20", "--sheet", "4711", "-w", "Z:" + pdf});
+    Terminal::Options options;
+    options.stdout_pipe = true;
+    Terminal t(argv, options);
+    ASSERT_TRUE(t.wait_exit(START_MS)) << t.dump();
+    EXPECT_EQ(t.exit_status(), 0) << t.bytes();
+    EXPECT_NE(t.bytes().find("Blatt 4711, 20 Aufgaben"), std::string::npos) << t.bytes();
+    std::ifstream in(pdf, std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str().rfind("%PDF-1.4\n", 0), 0u);
+    EXPECT_EQ(written.str().substr(written.str().size() - 6), "%%EOF\n");
+#ifdef KOPFRECHNEN_NATIVE
+    // The native program's sheet of the same set, count and number.
+    const std::string native = std::string(dir) + "/native.pdf";
+    Terminal n({KOPFRECHNEN_NATIVE, "-t", "a20u,s20u", "--count", "20", "--sheet", "4711", "-w", native}, options);
+    ASSERT_TRUE(n.wait_exit(START_MS));
+    std::ifstream nin(native, std::ios::binary);
+    std::stringstream nwritten;
+    nwritten << nin.rdbuf();
+    EXPECT_EQ(written.str(), nwritten.str()) << "the same sheet as the native program's";
+    std::remove(native.c_str());
+#endif
+
+    std::vector<std::string> folder = program();
+    folder.insert(folder.end(), {"-w", std::string("Z:") + dir});
+    Terminal f(folder, options);
+    ASSERT_TRUE(f.wait_exit(START_MS)) << f.dump();
+    EXPECT_EQ(f.exit_status(), 1);
+    std::remove(pdf.c_str());
+    EXPECT_EQ(rmdir(dir), 0) << "nothing else was left in the folder";
+}
+
 // The record under wine: in %APPDATA%\kopfrechnen\heft.csv of the wine
 // prefix, written as the answers are judged, read by --report and emptied
 // of a child by --forget.

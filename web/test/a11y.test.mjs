@@ -80,12 +80,13 @@ test('the drill stands in the console\'s light aqua on its blue', async () => {
 });
 
 // The task being answered is at least 20 CSS px on every device: on a
-// phone a large line above the keypad shows the row the drill waits on,
-// the same as the terminal's, and the row before it with its verdict;
-// screen readers are not given it twice. On a tablet or a desktop the
-// terminal itself is that large.
-for (const device of ['Pixel 5', 'iPhone SE', 'iPad', null]) {
-  test(`the task being answered is large enough to read, on ${device || 'a desktop'}`, async () => {
+// phone a large line above the keypad shows the task the drill waits on,
+// exactly the task (no task number glued to it), and the task before it
+// with its answer and verdict; on the rating screen the score, the cheer
+// and the counts, as large. Screen readers are not given it twice. On a
+// tablet or a desktop the terminal itself is that large.
+for (const device of ['Pixel 5', 'iPhone SE', 'Galaxy S9+', 'Moto G4', 'iPhone 12 Pro', 'iPhone 5', 'iPad', null]) {
+  test(`the task, its verdict and the rating are large enough to read, on ${device || 'a desktop'}`, async () => {
     const s = await openDrill(env, { device });
     await s.type('a');
     const task = await s.waitTask(1);
@@ -93,37 +94,50 @@ for (const device of ['Pixel 5', 'iPhone SE', 'iPad', null]) {
     const next = await s.waitTask(2);
     await s.type('7');
     await s.waitText(2, 23, '7');
-    // The line follows the terminal with the frame that paints it.
-    await s.page.waitForFunction(() => getComputedStyle(document.getElementById('task-line')).display === 'none'
-      || document.querySelector('#task-line .now').textContent.endsWith('= 7'));
-    const seen = await s.page.evaluate(() => {
+    const seen = async () => s.page.evaluate(() => {
       const line = document.getElementById('task-line');
-      const now = line.querySelector('.now');
-      const fold = (row) => window.term.buffer.active.getLine(row).translateToString(true).trim().replace(/ +/g, ' ');
+      const size = (e) => parseFloat(getComputedStyle(e).fontSize);
       return {
         terminal: window.term.options.fontSize,
         shown: getComputedStyle(line).display !== 'none' && getComputedStyle(line).visibility === 'visible',
-        size: parseFloat(getComputedStyle(now).fontSize),
-        now: now.textContent,
+        sizes: [size(line.querySelector('.done')), size(line.querySelector('.now'))],
+        now: line.querySelector('.now').textContent,
         done: line.querySelector('.done').textContent,
-        rows: [fold(0), fold(1)],
         hidden: line.getAttribute('aria-hidden'),
+        cut: [...line.children].some((e) => e.scrollWidth > e.clientWidth),
       };
     });
-    if (seen.terminal >= 20) {
-      assert.equal(seen.shown, false, 'no second line where the terminal is large enough');
-    } else {
-      assert.ok(device !== null && device !== 'iPad', `a terminal of ${seen.terminal} px on ${device}`);
-      assert.equal(seen.shown, true);
-      assert.ok(seen.size >= 20, `${seen.size} px`);
-      assert.equal(seen.now, seen.rows[1]);
-      assert.equal(seen.now, `2 ${next.first} ${next.op} ${next.second} = 7`);
-      assert.equal(seen.done, seen.rows[0]);
-      assert.match(seen.done, / sehr gut$/);
-      assert.equal(seen.hidden, 'true');
-      const box = await s.page.$eval('#task-line .now', (e) => [e.scrollWidth, e.clientWidth]);
-      assert.ok(box[0] <= box[1], 'the line is not cut');
+    const small = (await seen()).terminal < 20;
+    if (!small) {
+      assert.equal((await seen()).shown, false, 'no second line where the terminal is large enough');
+      await s.page.close();
+      return;
     }
+    assert.ok(device !== null && device !== 'iPad', `a terminal of ${(await seen()).terminal} px on ${device}`);
+    // The line follows the terminal with the frame that paints it.
+    const want = `${next.first} ${next.op} ${next.second} = 7`;
+    await s.until(async () => (await seen()).now === want, `the task line "${want}": ${(await seen()).now}`);
+    let line = await seen();
+    assert.equal(line.shown, true);
+    assert.ok(line.sizes.every((px) => px >= 20), `${line.sizes} px`);
+    assert.equal(line.done, `${task.first} ${task.op} ${task.second} = ${solve(task)} sehr gut`);
+    assert.equal(line.hidden, 'true');
+    assert.equal(line.cut, false, 'the line is not cut');
+    // The rating: the score with the cheer, and the counts.
+    await s.type('\x7f\x7f');
+    await s.waitText(2, 23, ' ');
+    await s.type(`${solve(next)}\r`);
+    for (let k = 3; k <= 10; k++) {
+      const t = await s.waitTask(k);
+      await s.type(`${solve(t) + (k === 10 ? 1 : 0)}\r`);
+    }
+    await s.waitText(25, 35, 'Taste druecken');
+    await s.until(async () => (await seen()).done === 'Bewertung: 5.5 bravo', `the rating in the line: ${(await seen()).done}`);
+    line = await seen();
+    assert.equal(line.now, '9 richtig 1 falsch');
+    assert.equal(line.shown, true);
+    assert.ok(line.sizes.every((px) => px >= 20), `${line.sizes} px`);
+    assert.equal(line.cut, false, 'the rating is not cut');
     await s.page.close();
   });
 }
