@@ -206,3 +206,48 @@ test('the first menu stands on blue, like every later one', async () => {
     await s.page.close();
   }
 });
+
+// Every button holds its words, on every phone and tablet the page meets,
+// upright and turned, and at 320 x 568: no text wider than its button
+// (a menu key too narrow for "Multiplikation" says "Mal", its name for
+// screen readers the same), every button at least 44 px and inside the
+// view, at the menu and at an answer.
+test('every button holds its words and stays in view, upright and turned', async () => {
+  const devices = ['iPhone SE', 'Galaxy S9+', 'Moto G4', 'Pixel 5', 'iPhone 12 Pro', 'iPhone 5', 'iPad'];
+  for (const device of devices.flatMap((d) => [d, `${d} landscape`])) {
+    const s = await openDrill(env, { device });
+    for (const stage of ['menu', 'answer']) {
+      if (stage === 'answer') {
+        await s.tap('Multiplikation');
+        await s.waitTask(1);
+      }
+      await s.until(async () => (await s.page.evaluate(() => document.getElementById('stage').dataset.waiting)) === (stage === 'menu' ? 'choice' : 'answer'), stage);
+      const faults = await s.page.evaluate(() => {
+        const found = [];
+        for (const b of document.querySelectorAll('#keypad button, #tools button')) {
+          const r = b.getBoundingClientRect();
+          if (r.width === 0) {
+            continue;
+          }
+          const words = document.createRange();
+          words.selectNodeContents(b);
+          const text = words.getBoundingClientRect();
+          const name = b.getAttribute('aria-label') || b.textContent;
+          if (text.width > r.width + 0.5 || b.scrollWidth > b.clientWidth + 1) {
+            found.push(`${name}: its words ${Math.round(text.width)} px in ${Math.round(r.width)} px`);
+          }
+          if (r.width < 44 || r.height < 44) {
+            found.push(`${name}: ${Math.round(r.width)} x ${Math.round(r.height)} px`);
+          }
+          if (r.left < -0.5 || r.top < -0.5 || r.right > innerWidth + 0.5 || r.bottom > innerHeight + 0.5) {
+            found.push(`${name}: beyond the view's edge`);
+          }
+        }
+        return found;
+      });
+      assert.deepEqual(faults, [], `${device}, ${stage}`);
+    }
+    assert.deepEqual(await s.keys(), ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'Löschen', '0', 'OK']);
+    await s.page.close();
+  }
+});
