@@ -60,10 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             || heft_lesen(without).size() != rows.size() - static_cast<std::size_t>(removed))
             fail_with_bytes("heft", "removing a child's rows loses or keeps the wrong ones", input);
         check_text(heft_bericht(rows, name, "heft.csv", false), input, "a line of the report");
-        std::vector<HeftAufgabe> open = heft_offene_fehler(rows, name, 10);
-        std::set<std::tuple<char, int, int>> tasks;
-        for (const HeftAufgabe& a : open)
-            tasks.emplace(a.zeichen, a.erste, a.zweite);
+        std::vector<Aufgabe> open = heft_offene_fehler(rows, name, 10);
+        std::set<std::tuple<short, int, int, int>> tasks;
+        for (const Aufgabe& a : open)
+            tasks.emplace(a.art, a.erste, a.zweite, a.gefragt);
         if (open.size() > 10 || tasks.size() != open.size())
             fail_with_bytes("heft", "the open mistakes are more than ten or one twice", input);
     }
