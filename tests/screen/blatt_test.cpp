@@ -14,7 +14,6 @@
 #include <map>
 #include <regex>
 #include <set>
-#include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
@@ -331,16 +330,10 @@ TEST(Worksheet, AFileThatCannotBeWrittenLeavesNoneInPart)
 
     // A full disk (a tmpfs of the test's own, as root): the sheet does not
     // fit, the old one stays, no part of the new one is left.
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a tmpfs of the test's own needs root";
-    const std::string disk = scratch.at("disk");
-    fs::create_directory(disk);
-    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0)
-        GTEST_SKIP() << "no tmpfs could be mounted here";
-    struct Unmount {
-        std::string at;
-        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    SmallDisk small(scratch.at("disk"));
+    if (!small.warum.empty())
+        GTEST_SKIP() << small.warum;
+    const std::string& disk = small.at;
     write_file(disk + "/blatt.pdf", "the old sheet");
     Lauf voll = run(scratch, {"-t", "a100", "--count", "60", "-w", disk + "/blatt.pdf"});
     EXPECT_EQ(voll.status, 1);

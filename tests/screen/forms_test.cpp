@@ -171,9 +171,11 @@ TEST_P(FormTest, PlaysASeriesWithTheGapWhereTheChildTypes)
         EXPECT_EQ(t.text(k, ends - static_cast<int>(typed.size()), 1), " ") << t.dump();
         Row after;
         ASSERT_TRUE(read_row(t, k, after)) << t.dump();
-        for (int place = 0; place < 3; ++place)
-            if (place != r.asked && !(r.asked == 2 && place == 2))
+        for (int place = 0; place < 3; ++place) {
+            if (place != r.asked) {
                 EXPECT_EQ(after.value(place), r.value(place)) << t.dump();
+            }
+        }
         if (r.asked != 2) {
             EXPECT_EQ(t.text(k, 22, 1), " ");
         }

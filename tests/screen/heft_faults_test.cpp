@@ -134,17 +134,11 @@ TEST(HeftRewrite, OnlyARegularFileIsARecord)
 // Needs a tmpfs of its own, so root.
 TEST(HeftRewrite, AFullDiskLeavesNoPartOfARow)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "a tmpfs of the test's own needs root";
     Scratch scratch;
-    const std::string disk = scratch.at("disk");
-    fs::create_directory(disk);
-    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=8k") != 0)
-        GTEST_SKIP() << "no tmpfs could be mounted here";
-    struct Unmount {
-        std::string at;
-        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
-    } unmount{disk};
+    SmallDisk small(scratch.at("disk"));
+    if (!small.warum.empty())
+        GTEST_SKIP() << small.warum;
+    const std::string& disk = small.at;
     // The record fills its first page but for a few bytes, a filler the
     // other: the next row meets the end of the disk in its middle.
     const std::string record = disk + "/heft.csv", filler = disk + "/filler";

@@ -1,6 +1,7 @@
 // What the screen tests of the record share: a scratch folder of its own
 // for each test, a file's bytes read and written, the header of the
-// program's record, and the program's command line with arguments.
+// program's record, the program's command line with arguments, and a
+// small disk of the test's own.
 #pragma once
 
 #include "drill_screen.h"
@@ -10,6 +11,9 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 // The byte-order mark and the header row that a record starts with.
@@ -40,6 +44,29 @@ struct Scratch {
     Scratch& operator=(const Scratch&) = delete;
     std::string heft() const { return (dir / "heft.csv").string(); }
     std::string at(const char* name) const { return (dir / name).string(); }
+};
+
+// A disk of 8 KB of the test's own: a tmpfs mounted in the folder `at`
+// (as root alone), unmounted again at the end. `warum` says why there is
+// none, for the test to be skipped.
+struct SmallDisk {
+    std::string at;
+    std::string warum;
+    explicit SmallDisk(std::string folder) : at(std::move(folder))
+    {
+        std::filesystem::create_directory(at);
+        if (geteuid() != 0)
+            warum = "a tmpfs of the test's own needs root";
+        else if (mount("tmpfs", at.c_str(), "tmpfs", 0, "size=8k") != 0)
+            warum = "no tmpfs could be mounted here";
+    }
+    ~SmallDisk()
+    {
+        if (warum.empty())
+            umount2(at.c_str(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
 };
 
 inline std::string contents(const std::string& path)
