@@ -199,6 +199,21 @@ std::vector<Aufgabe> blatt_aufgaben(const Plan& plan, unsigned nummer, int anzah
     return liste;
 }
 
+Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, const std::string& seite)
+{
+    Blatt blatt;
+    blatt.nummer = nummer;
+    if (plan) {
+        blatt.beschreibung = plan_beschreibung(*plan);
+        blatt.code = plan_code(*plan);
+    }
+    blatt.aufgaben = blatt_aufgaben(plan ? *plan : Plan{}, nummer, anzahl);
+    blatt.letter = letter;
+    if (!seite.empty())
+        blatt.link = seite + (blatt.code.empty() ? "" : "#aufgaben=" + blatt.code);
+    return blatt;
+}
+
 std::string blatt_winansi(const std::string& text)
 {
     std::string out;

@@ -44,6 +44,11 @@ struct Blatt {
     std::string link;
 };
 
+// Sheet `nummer` of `anzahl` tasks of `plan` (null: the standard drill's
+// mix), with its words, its code and, where `seite` (the web edition's
+// address) is given, the QR code of the set's link on it.
+Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, const std::string& seite);
+
 // The sheet as a PDF: page 1 the head (name, date, the set, its code,
 // the sheet's number) and the tasks, page 2 the answer key.
 std::string blatt_pdf(const Blatt& blatt);

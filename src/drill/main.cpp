@@ -186,21 +186,13 @@ void antwort_zeigen(const Aufgabe& g)
 // `text` says what was written, `fehler` why nothing was.
 bool arbeitsblatt(const Aufruf& aufruf, std::string& text, std::string& fehler)
 {
-    Blatt blatt;
-    blatt.nummer = aufruf.blatt_nummer;
-    if (blatt.nummer == 0) {
+    unsigned nummer = aufruf.blatt_nummer;
+    if (nummer == 0) {
         auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
-        blatt.nummer = static_cast<unsigned>((static_cast<unsigned long long>(std::time(nullptr)) ^ fein) % BLATT_NUMMER_MAX) + 1;
+        nummer = static_cast<unsigned>((static_cast<unsigned long long>(std::time(nullptr)) ^ fein) % BLATT_NUMMER_MAX) + 1;
     }
-    const Plan plan = aufruf.mit_plan ? aufruf.plan : Plan{};
-    if (aufruf.mit_plan) {
-        blatt.beschreibung = plan_beschreibung(plan);
-        blatt.code = plan_code(plan);
-    }
-    blatt.aufgaben = blatt_aufgaben(plan, blatt.nummer, aufruf.anzahl);
-    blatt.letter = aufruf.letter;
-    if (!aufruf.link.empty())
-        blatt.link = aufruf.link + (blatt.code.empty() ? "" : "#aufgaben=" + blatt.code);
+    const Blatt blatt =
+        blatt_machen(aufruf.mit_plan ? &aufruf.plan : nullptr, nummer, aufruf.anzahl, aufruf.letter, aufruf.link);
     std::string warum;
     if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blatt), warum)) {
         fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + warum;

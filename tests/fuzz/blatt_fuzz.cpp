@@ -41,14 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     if (aufruf.anzahl < BLATT_MIN || aufruf.anzahl > BLATT_MAX || aufruf.blatt_nummer > BLATT_NUMMER_MAX)
         fail_with_bytes("blatt", "a count or number out of its range taken", bytes);
-    Blatt blatt;
-    blatt.nummer = aufruf.blatt_nummer ? aufruf.blatt_nummer : 1;
-    const Plan plan = aufruf.mit_plan ? aufruf.plan : Plan{};
-    if (aufruf.mit_plan) {
-        blatt.beschreibung = plan_beschreibung(plan);
-        blatt.code = plan_code(plan);
-    }
-    blatt.aufgaben = blatt_aufgaben(plan, blatt.nummer, aufruf.anzahl);
+    Blatt blatt = blatt_machen(aufruf.mit_plan ? &aufruf.plan : nullptr, aufruf.blatt_nummer ? aufruf.blatt_nummer : 1,
+                               aufruf.anzahl, aufruf.letter, aufruf.link);
     if (blatt.aufgaben.size() != static_cast<std::size_t>(aufruf.anzahl))
         fail_with_bytes("blatt", "a sheet without the count of tasks asked", bytes);
     for (const Aufgabe& a : blatt.aufgaben) {
@@ -57,12 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (want != a.ergebnis() || want < 0 || a.erste > 200 || a.gefragt < ERSTE || a.gefragt > ERGEBNIS)
             fail_with_bytes("blatt", "a task with a wrong result", bytes);
     }
-    blatt.letter = aufruf.letter;
-    if (!aufruf.link.empty()) {
-        blatt.link = aufruf.link + (blatt.code.empty() ? "" : "#aufgaben=" + blatt.code);
-        if (blatt.link.size() <= 213 && qr_code(blatt.link).empty())
-            fail_with_bytes("blatt", "no QR code for a link that fits one", bytes);
-    }
+    if (!blatt.link.empty() && blatt.link.size() <= 213 && qr_code(blatt.link).empty())
+        fail_with_bytes("blatt", "no QR code for a link that fits one", bytes);
     const std::string pdf = blatt_pdf(blatt);
     if (pdf.rfind("%PDF-1.4\n", 0) != 0 || pdf.size() < 6 || pdf.compare(pdf.size() - 6, 6, "%%EOF\n") != 0)
         fail_with_bytes("blatt", "a PDF without its header or end", bytes);
