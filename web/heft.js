@@ -101,6 +101,24 @@ export function openLearners(pageApi) {
   learnersDialog.showModal();
 }
 
+// The names of the rows in `texts` (records the program took in): the
+// second field of each line after the header.
+function namesIn(texts) {
+  const names = new Set();
+  for (const text of texts) {
+    for (let at = text.indexOf('\n') + 1; at > 0 && at < text.length;) {
+      const end = text.indexOf('\n', at);
+      const first = text.indexOf(';', at);
+      const second = first < 0 ? -1 : text.indexOf(';', first + 1);
+      if (second > 0 && (end < 0 || second < end)) {
+        names.add(text.slice(first + 1, second));
+      }
+      at = end < 0 ? -1 : end + 1;
+    }
+  }
+  return names;
+}
+
 // Other devices' records (each heft.csv downloaded there), taken in by
 // the program as --import takes them: a row there already is not added
 // again. Then what it said, and the report anew.
@@ -123,6 +141,11 @@ document.getElementById('heft-import').addEventListener('change', async (event) 
   const said = document.getElementById('heft-imported');
   said.textContent = 'Wird übernommen …';
   const { out, err } = await api.runProgram(['--import', ...files.keys()], files);
+  if (!err.length) {
+    // The children of the rows taken in are children of this device now,
+    // to choose in "Wer übt?" without typing their names.
+    api.addLearners(namesIn(files.values()));
+  }
   said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
     .replace(/^kopfrechnen: /, '');
   await showReport();

@@ -89,6 +89,13 @@ export function setLearner(name) {
   store(LEARNERS_KEY, JSON.stringify([name, ...names].sort((a, b) => a.localeCompare(b, 'de'))));
 }
 
+// Adds `names` (the children found in rows taken in) to the children on
+// this device.
+export function addLearners(names) {
+  const all = new Set([...learners(), ...names]);
+  store(LEARNERS_KEY, JSON.stringify([...all].sort((a, b) => a.localeCompare(b, 'de'))));
+}
+
 // Removes `name` from the children; the current child then is another.
 export function dropLearner(name) {
   const names = learners().filter((n) => n !== name);

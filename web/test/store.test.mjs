@@ -149,3 +149,24 @@ test('two tabs writing at once lose nothing', async () => {
   assert.equal(kept.filter((l) => l.split(';')[4] === 'm').length, 10);
   await context.close();
 });
+
+test('the children of a class file taken in appear in "Wer übt?"', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await openIn(page);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-import-'));
+  const klasse = path.join(folder, 'klasse.csv');
+  fs.writeFileSync(klasse, HEADER + rows('Ada', 30).join('') + rows('Ben', 30, 30).join('') + rows('Zoë', 30, 60).join(''));
+  await page.click('#open-heft');
+  await page.waitForSelector('#heft-view[open]');
+  await (await page.$('#heft-import')).uploadFile(klasse);
+  await page.waitForFunction(() => /Zeilen? übernommen/.test(document.getElementById('heft-imported').textContent),
+    { timeout: 60000 });
+  await page.click('#heft-close');
+  await page.waitForSelector('#heft-view:not([open])');
+  await page.click('#learner');
+  await page.waitForSelector('#learners[open]');
+  assert.deepEqual(await page.$$eval('#learner-list .choose', (bs) => bs.map((b) => b.textContent)), ['Ada', 'Ben', 'Kind', 'Zoë']);
+  fs.rmSync(folder, { recursive: true, force: true });
+  await context.close();
+});
