@@ -148,15 +148,54 @@ document.getElementById('heft-import').addEventListener('change', async (event) 
   }
   said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
     .replace(/^kopfrechnen: /, '');
-  await showReport();
+  await showReport(firstView());
 });
 
-// The current child's report, as the program gives it, and how much of
-// the browser's room the record takes.
-async function showReport() {
+// What the Heft view shows first: with several children on the device,
+// their overview (null); else the current child's report.
+function firstView() {
+  return api.learners().length > 1 ? null : api.current();
+}
+
+// The buttons above the text: on the overview one for each child's
+// report; on a child's report, where there are several, one back.
+function showChildren(who) {
+  const nav = document.getElementById('heft-children');
+  nav.replaceChildren();
+  const names = api.learners();
+  if (names.length < 2) {
+    return;
+  }
+  const button = (label, name, go) => {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    if (name) {
+      b.dataset.child = name;
+      b.setAttribute('aria-label', `Heft von ${name}`);
+    }
+    b.addEventListener('click', () => showReport(go));
+    nav.append(b);
+  };
+  if (who === null) {
+    for (const name of names) {
+      button(name, name, name);
+    }
+  } else {
+    button('Zur Übersicht', null, null);
+  }
+}
+
+// The report of the child `who`, or with null the overview of every
+// child, as the program gives it, and how much of the browser's room the
+// record takes.
+async function showReport(who) {
   const text = document.getElementById('heft-text');
-  const { out, err } = await api.runProgram(['--learner', api.current(), '--report']);
+  const args = who === null ? ['--report', '--all'] : ['--learner', who, '--report'];
+  const { out, err } = await api.runProgram(args);
+  showChildren(who);
   text.textContent = (err.length ? err : out).join('\n');
+  document.getElementById('heft-title').textContent = who === null ? 'Heft: alle Kinder' : 'Heft';
   document.getElementById('heft-download').disabled = !(await api.hasRecord());
   const room = await api.room();
   document.getElementById('heft-room').textContent = room && room.quota
@@ -173,6 +212,6 @@ function megabytes(bytes) {
 export async function openHeft(pageApi) {
   api = pageApi;
   document.getElementById('heft-imported').textContent = '';
-  await showReport();
+  await showReport(firstView());
   heftDialog.showModal();
 }

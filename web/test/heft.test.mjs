@@ -34,10 +34,18 @@ async function play(s, key, wrong = []) {
   return tasks;
 }
 
-// The Heft view's text, opened and closed again.
+// The Heft view's text of the current child, opened and closed again:
+// with several children on the device the view opens on their overview,
+// and the child's button opens its report.
 async function report(s) {
   await s.page.click('#open-heft');
   await s.page.waitForSelector('#heft-view[open]');
+  const name = await s.page.$eval('#learner-name', (e) => e.textContent);
+  if (await s.page.$('#heft-children button')) {
+    assert.match(await s.page.$eval('#heft-text', (p) => p.textContent), /^Kinder im Heft\n/);
+    await s.page.click(`#heft-children button[data-child="${name}"]`);
+    await s.page.waitForFunction((n) => document.getElementById('heft-text').textContent.startsWith(`Heft von ${n}`), {}, name);
+  }
   const text = await s.page.$eval('#heft-text', (p) => p.textContent);
   await s.page.click('#heft-close');
   await s.page.waitForSelector('#heft-view:not([open])');

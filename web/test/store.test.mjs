@@ -162,6 +162,17 @@ test('the children of a class file taken in appear in "Wer übt?"', async () => 
   await (await page.$('#heft-import')).uploadFile(klasse);
   await page.waitForFunction(() => /Zeilen? übernommen/.test(document.getElementById('heft-imported').textContent),
     { timeout: 60000 });
+  // The view shows the class's overview with the new rows in it; a
+  // child's button opens its report, one goes back.
+  await page.waitForFunction(() => document.getElementById('heft-text').textContent.startsWith('Kinder im Heft'));
+  const overview = await page.$eval('#heft-text', (p) => p.textContent);
+  for (const name of ['Ada', 'Ben', 'Zoë']) {
+    assert.match(overview, new RegExp(`\\n${name} +3 +100 %  01\\.12\\.2026 +0 +0\\n`), overview);
+  }
+  await page.click('#heft-children button[data-child="Ben"]');
+  await page.waitForFunction(() => document.getElementById('heft-text').textContent.startsWith('Heft von Ben\n3 Serien, 30 Aufgaben'));
+  await page.click('#heft-children button');
+  await page.waitForFunction(() => document.getElementById('heft-text').textContent.startsWith('Kinder im Heft'));
   await page.click('#heft-close');
   await page.waitForSelector('#heft-view:not([open])');
   await page.click('#learner');
