@@ -1,7 +1,8 @@
 // Figures of the web edition's record for scripts/bench, in headless
 // Chromium: from Enter to the next task with an empty record and with
 // 200,000 rows (a school year of a class tablet), the median of three
-// series each; and with a million rows, how long the Heft view's report,
+// series each; 200,000 rows taken in through "Heft übernehmen" and the
+// Heft view of them; and with a million rows, how long the Heft view's report,
 // a mistakes series to its first task and the download take. Asserts
 // nothing.
 import { Screen, solve, startBrowser } from './test/page.mjs';
@@ -106,6 +107,45 @@ for (const rows of [0, 200000]) {
 }
 console.log(`web record, Enter to the next task (median of 27): empty ${answers[0].toFixed(1)} ms, `
   + `200,000 rows ${answers[200000].toFixed(1)} ms, ratio ${(answers[200000] / answers[0]).toFixed(2)}`);
+
+// 200,000 rows taken in through "Heft übernehmen" (a tablet's school
+// year), and then the Heft view's report of them, the rows in blocks.
+{
+  const fs = await import('node:fs');
+  const os = await import('node:os');
+  const path = await import('node:path');
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-bench-'));
+  const file = path.join(folder, 'heft.csv');
+  const time = (ms) => new Date(ms).toISOString().replace('T', ' ').slice(0, 19);
+  const start = Date.UTC(2025, 8, 1, 8);
+  const lines = ['\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n'];
+  for (let i = 0; i < 200000; i++) {
+    const a = 1 + (i % 10);
+    const b = 1 + ((i * 7) % 10);
+    lines.push(`${time(start + i * 20000)};Kind;${time(start + Math.floor(i / 10) * 200000)};;m;${1 + (i % 10)};`
+      + `${a} x ${b};${a * b};${a * b};ja;3\r\n`);
+  }
+  fs.writeFileSync(file, lines.join(''));
+  const d = await device(env, 0);
+  await d.page.click('#open-heft');
+  await d.page.waitForSelector('#heft-view[open]');
+  let from = Date.now();
+  await (await d.page.$('#heft-import')).uploadFile(file);
+  await d.page.waitForFunction(() => /Zeilen übernommen/.test(document.getElementById('heft-imported').textContent), { timeout: 600000 });
+  const taken = Date.now() - from;
+  await d.page.waitForFunction(() => /200000 Aufgaben/.test(document.getElementById('heft-text').textContent), { timeout: 600000 });
+  await d.page.click('#heft-close');
+  await d.page.waitForSelector('#heft-view:not([open])');
+  await d.page.$eval('#heft-text', (e) => { e.textContent = ''; });
+  from = Date.now();
+  await d.page.click('#open-heft');
+  await d.page.waitForFunction(() => /200000 Aufgaben/.test(document.getElementById('heft-text').textContent), { timeout: 600000 });
+  const view = Date.now() - from;
+  console.log(`web record, 200,000 rows taken in through Heft übernehmen: ${taken} ms (11 to 17 s before the rows were kept in blocks); `
+    + `the Heft view's report of them then ${view} ms`);
+  await d.context.close();
+  fs.rmSync(folder, { recursive: true, force: true });
+}
 
 // A million rows: the report, the mistakes series to its first task, the
 // download's file made.

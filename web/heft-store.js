@@ -1,9 +1,15 @@
 // The record's store on the web (the program's side: src/heft/datei_web.cpp).
 //
-// Each row of heft.csv is a record of its own in the browser's IndexedDB,
-// added in a transaction of its own, so that an answer costs the same with
-// an empty record and with a school year's: nothing else is read or
-// written, and a row is kept whole or not at all. IndexedDB is there in
+// Each row of heft.csv is added as a record of its own in the browser's
+// IndexedDB, in a transaction of its own, so that an answer costs the same
+// with an empty record and with a school year's: nothing else is read or
+// written, and a row is kept whole or not at all. Rows are kept in blocks
+// of a thousand too: a rewrite writes them so, and once a thousand rows
+// have been added one by one, a transaction of its own afterwards puts
+// them into one record in the place of the first; so a school year is
+// read and written in a few hundred records instead of 200,000. A record
+// is the text of its rows, each with its line end, whether it holds one
+// row or a block: the store of an earlier release is read as it is. IndexedDB is there in
 // every browser the edition supports (Safari, Firefox, Chromium), from a
 // page as from a worker, with transactions. The origin-private file system
 // writes a file from a page only asynchronously and as a whole new file
@@ -23,8 +29,17 @@ const META = 'stand';
 const MOVED = 'aus-localStorage';
 const OLD_KEY = 'kopfrechnen.heft';
 const LOCK = 'kopfrechnen-heft';
-// How many rows a piece of the file holds when the program reads it.
+// Held, shared, by each reading of the file in pieces from its start to its
+// end, in any tab; putting rows into blocks, which moves them to another
+// record, waits for no reader and is left for later while one reads.
+const READ_LOCK = 'kopfrechnen-heft-lesen';
+// About how many characters a piece of the file holds when the program
+// reads it, and the most records a piece takes.
+const PIECE_CHARS = 2000000;
 const PIECE = 20000;
+// Rows to a block; the key in META up to which the rows are in blocks.
+const BLOCK = 1000;
+const BLOCKED = 'in-bloecken-bis';
 export const HEADER = '\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n';
 
 // A request's result.
@@ -106,6 +121,7 @@ export function database() {
     request.onblocked = () => reject(new DOMException('blocked', 'InvalidStateError'));
   }).then(async (db) => {
     await moveOld(db);
+    takeOver(db);
     return db;
   }).catch((error) => {
     opened = null;
@@ -127,13 +143,79 @@ function reason(error) {
   return `der Speicher des Browsers ist nicht zu erreichen (${(error && error.name) || error})`;
 }
 
-// The rows from key `after` on, at most PIECE of them, and the last key.
-async function piece(db, after) {
+// The records from key `after` on, `count` of them at most, the last key,
+// and how many records the next piece should take to hold about
+// PIECE_CHARS characters (a record is a row or a block of them).
+async function piece(db, after, count = 50) {
   const tx = db.transaction(ROWS, 'readonly');
   const store = tx.objectStore(ROWS);
   const range = after === null ? null : IDBKeyRange.lowerBound(after, true);
-  const [rows, keys] = await Promise.all([result(store.getAll(range, PIECE)), result(store.getAllKeys(range, PIECE))]);
-  return { rows, last: keys.length ? keys[keys.length - 1] : after };
+  const [rows, keys] = await Promise.all([result(store.getAll(range, count)), result(store.getAllKeys(range, count))]);
+  let chars = 0;
+  for (const row of rows) {
+    chars += row.length;
+  }
+  const next = chars ? Math.max(1, Math.min(PIECE, Math.floor((count * PIECE_CHARS) / chars))) : count;
+  return { rows, last: keys.length ? keys[keys.length - 1] : after, next };
+}
+
+// The rows of `text` (each with its line end) in blocks of BLOCK rows.
+function blocks(text) {
+  const out = [];
+  for (let at = 0; at < text.length;) {
+    let end = at;
+    for (let n = 0; n < BLOCK && end < text.length; n++) {
+      const line = text.indexOf('\n', end);
+      end = line < 0 ? text.length : line + 1;
+    }
+    const block = text.slice(at, end);
+    out.push(block.endsWith('\n') ? block : `${block}\r\n`);
+    at = end;
+  }
+  return out;
+}
+
+// Puts the first BLOCK records after the last block into one, in the
+// place of the first, once BLOCK of them are there: in a transaction of
+// its own, after the rows have been kept. One block a call, so that a
+// store of an earlier release, all single rows, is put into blocks an
+// answer at a time and never holds up the next.
+async function intoBlocks(db) {
+  const tx = db.transaction([ROWS, META], 'readwrite');
+  const done = committed(tx);
+  const rows = tx.objectStore(ROWS);
+  const from = (await result(tx.objectStore(META).get(BLOCKED))) ?? 0;
+  const range = IDBKeyRange.lowerBound(from, true);
+  const keys = await result(rows.getAllKeys(range, BLOCK));
+  const whole = keys.length === BLOCK;
+  if (whole) {
+    const texts = await result(rows.getAll(range, BLOCK));
+    const last = keys[keys.length - 1];
+    rows.put(texts.join(''), keys[0]);
+    rows.delete(IDBKeyRange.bound(keys[0], last, true, false));
+    tx.objectStore(META).put(last, BLOCKED);
+  }
+  await done;
+  return whole;
+}
+
+// One block made, holding the lock, where no tab reads the file in
+// pieces; whether one was made.
+function oneBlock(db) {
+  if (!navigator.locks) {
+    return Promise.resolve(false);
+  }
+  return locked(() => navigator.locks.request(READ_LOCK, { mode: 'exclusive', ifAvailable: true },
+    (lock) => (lock ? intoBlocks(db) : false)));
+}
+
+// The store of an earlier release, all single rows, into blocks: a block
+// a step, each step holding the lock on its own, so that an answer
+// meanwhile waits for one step at most. Left for later while a tab reads.
+async function takeOver(db) {
+  while (await oneBlock(db).catch(() => false)) {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+  }
 }
 
 // All rows, as the file heft.csv (the header first), or null when there
@@ -141,13 +223,14 @@ async function piece(db, after) {
 export async function wholeFile() {
   const db = await database();
   const parts = [HEADER];
-  for (let after = null; ;) {
-    const p = await piece(db, after);
+  for (let after = null, count = 50; ;) {
+    const p = await piece(db, after, count);
     if (!p.rows.length) {
       break;
     }
     parts.push(...p.rows);
     after = p.last;
+    count = p.next;
   }
   return parts.length > 1 ? parts : null;
 }
@@ -173,7 +256,30 @@ export async function room() {
 
 let persistAsked = false;
 let reading = null;
+let readCount = 50;
+let readRelease = null;
 let unlock = null;
+
+// This page reads the file in pieces from now until its end: holds the
+// read lock, shared, meanwhile.
+async function startReading() {
+  endReading();
+  if (navigator.locks) {
+    await new Promise((held) => {
+      navigator.locks.request(READ_LOCK, { mode: 'shared' }, () => new Promise((release) => {
+        readRelease = release;
+        held();
+      }));
+    });
+  }
+}
+
+function endReading() {
+  if (readRelease) {
+    readRelease();
+    readRelease = null;
+  }
+}
 
 // What the program calls (Module.page): reading in pieces, appending a
 // row, and a rewrite under the lock.
@@ -183,12 +289,19 @@ export const heftStore = {
   async heftTeil(fromStart) {
     if (fromStart) {
       reading = null;
+      readCount = 50;
+      await startReading();
     }
     try {
-      const p = await piece(await database(), reading);
+      const p = await piece(await database(), reading, readCount);
       reading = p.last;
+      readCount = p.next;
+      if (!p.rows.length) {
+        endReading();
+      }
       return p.rows.length ? p.rows.join('') : null;
     } catch (e) {
+      endReading();
       return null; // no store: no rows
     }
   },
@@ -208,6 +321,10 @@ export const heftStore = {
         tx.objectStore(ROWS).add(row);
         await done;
       });
+      // Once the row is kept: the rows added one by one into blocks,
+      // holding the lock, while the drill goes on; not while any tab
+      // reads the file in pieces.
+      oneBlock(db).catch(() => {});
       return '';
     } catch (error) {
       return reason(error);
@@ -231,13 +348,15 @@ export const heftStore = {
     try {
       if (text !== null) {
         const db = await database();
-        const tx = db.transaction(ROWS, 'readwrite');
+        const tx = db.transaction([ROWS, META], 'readwrite');
         const done = committed(tx);
         const store = tx.objectStore(ROWS);
         store.clear();
-        for (const line of lines(text)) {
-          store.add(line);
+        let last = 0;
+        for (const block of blocks(text)) {
+          last = await result(store.add(block));
         }
+        tx.objectStore(META).put(last, BLOCKED);
         await done;
       }
       return '';

@@ -181,3 +181,94 @@ test('the children of a class file taken in appear in "Wer übt?"', async () => 
   fs.rmSync(folder, { recursive: true, force: true });
   await context.close();
 });
+
+// The page's own store module, once the page has loaded it.
+async function storeModule(page) {
+  const url = await page.waitForFunction(() => performance.getEntriesByType('resource').map((e) => e.name)
+    .find((n) => /heft-store\.[0-9a-f]{10}\.js$/.test(n)), { timeout: 60000 });
+  return url.jsonValue();
+}
+
+test('rows added one by one go into blocks of a thousand, in their order, and a rewrite writes blocks', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await openIn(page);
+  const module = await storeModule(page);
+  const added = rows('Kind', 2500);
+  const seen = await page.evaluate(async (url, all) => {
+    const { heftStore, database } = await import(url);
+    for (const row of all) {
+      const why = await heftStore.heftAnhaengen(row);
+      if (why) {
+        throw new Error(why);
+      }
+    }
+    // The blocks are made after the rows are kept, holding the lock: the
+    // lock once more, and they are done.
+    await navigator.locks.request('kopfrechnen-heft', async () => {});
+    const db = await database();
+    const count = () => new Promise((resolve) => {
+      const r = db.transaction('zeilen').objectStore('zeilen').count();
+      r.onsuccess = () => resolve(r.result);
+    });
+    const records = await count();
+    // Read as the program reads it, in pieces.
+    let text = '';
+    for (let p = await heftStore.heftTeil(true); p !== null; p = await heftStore.heftTeil(false)) {
+      text += p;
+    }
+    // A rewrite: the same rows again, in blocks.
+    await heftStore.heftSperren();
+    await heftStore.heftErsetzen(text);
+    return { records, text, rewritten: await count() };
+  }, module, added);
+  assert.equal(seen.text, added.join(''), 'every row once, in its order');
+  assert.ok(seen.records <= 2500 - 2 * 999, `${seen.records} records for 2500 rows`);
+  assert.equal(seen.rewritten, 3);
+  assert.equal(await storedRecord(page), added.join(''));
+  await context.close();
+});
+
+test('the store of an earlier release, a record per row, is taken over into blocks, every row in its place', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await openIn(page);
+  const module = await storeModule(page);
+  const old = rows('Kind', 3500);
+  // As the earlier release kept them: a record each.
+  await page.evaluate(async (url, all) => {
+    const { database } = await import(url);
+    const db = await database();
+    await new Promise((resolve, reject) => {
+      const tx = db.transaction(['zeilen', 'stand'], 'readwrite');
+      tx.objectStore('zeilen').clear();
+      for (const row of all) {
+        tx.objectStore('zeilen').add(row);
+      }
+      tx.objectStore('stand').delete('in-bloecken-bis');
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    });
+  }, module, old);
+  await page.reload();
+  const s = new Screen(page, [], []);
+  await s.countBells();
+  await s.waitMenu();
+  // The first answer opens the store; its rows are then put into blocks.
+  await s.type('a');
+  const task = await s.waitTask(1);
+  await s.type(`${solve(task)}\r`);
+  await s.waitText(1, 30, 'sehr gut');
+  const count = () => page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('kopfrechnen');
+    open.onsuccess = () => {
+      const r = open.result.transaction('zeilen').objectStore('zeilen').count();
+      r.onsuccess = () => { open.result.close(); resolve(r.result); };
+    };
+  }));
+  await s.until(async () => (await count()) <= 3 + 501, `blocks: ${await count()} records`);
+  const kept = await storedRecord(page);
+  assert.equal(kept.slice(0, old.join('').length), old.join(''), 'every old row in its place');
+  assert.equal(kept.split('\r\n').length - 1, 3501);
+  await context.close();
+});
