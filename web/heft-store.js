@@ -255,6 +255,14 @@ export async function room() {
 }
 
 let persistAsked = false;
+// Told how many rows of how many a rewrite has written, or null.
+let progress = null;
+
+// Has `tell(written, all)` told the progress of the next rewrites (null:
+// nobody).
+export function rewriteProgress(tell) {
+  progress = tell;
+}
 let reading = null;
 let readCount = 50;
 let readRelease = null;
@@ -353,8 +361,16 @@ export const heftStore = {
         const store = tx.objectStore(ROWS);
         store.clear();
         let last = 0;
-        for (const block of blocks(text)) {
-          last = await result(store.add(block));
+        const all = blocks(text);
+        let rows = 0;
+        for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) {
+          rows += 1;
+        }
+        for (let n = 0; n < all.length; n++) {
+          last = await result(store.add(all[n]));
+          if (progress && (n % 10 === 9 || n === all.length - 1)) {
+            progress(Math.min((n + 1) * BLOCK, rows), rows);
+          }
         }
         tx.objectStore(META).put(last, BLOCKED);
         await done;

@@ -138,9 +138,36 @@ document.getElementById('heft-import').addEventListener('change', async (event) 
   if (!files.size) {
     return;
   }
+  // One import at a time: files given meanwhile wait their turn.
   const said = document.getElementById('heft-imported');
+  if (importing) {
+    said.textContent = 'Die Datei wartet, bis die vorige übernommen ist …';
+  }
+  const turn = importing;
+  importing = (async () => {
+    await turn;
+    await takeIn(files, said);
+  })();
+  const mine = importing;
+  await mine;
+  if (importing === mine) {
+    importing = null;
+  }
+});
+
+// The import under way, or null.
+let importing = null;
+
+// Takes the records `files` (name to text) in through the program, as
+// --import does, saying how far it is; then what it said, and the view
+// anew.
+async function takeIn(files, said) {
   said.textContent = 'Wird übernommen …';
+  api.importProgress((written, all) => {
+    said.textContent = `Wird übernommen … ${written.toLocaleString('de-DE')} von ${all.toLocaleString('de-DE')} Zeilen`;
+  });
   const { out, err } = await api.runProgram(['--import', ...files.keys()], files);
+  api.importProgress(null);
   if (!err.length) {
     // The children of the rows taken in are children of this device now,
     // to choose in "Wer übt?" without typing their names.
@@ -149,7 +176,7 @@ document.getElementById('heft-import').addEventListener('change', async (event) 
   said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
     .replace(/^kopfrechnen: /, '');
   await showReport(firstView());
-});
+}
 
 // What the Heft view shows first: with several children on the device,
 // their overview (null); else the current child's report.

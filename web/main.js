@@ -34,7 +34,7 @@ import { wireKeys } from './keys.js';
 import { mirror } from './mirror.js';
 import { wireSpeech } from './speech.js';
 import {
-  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, learner, learners, linkedSet, record, remember,
+  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, importProgress, learner, learners, linkedSet, record, remember,
   rememberedSet, room, setLearner, showInAddress, store, stored,
 } from './storage.js';
 
@@ -218,6 +218,7 @@ const pageApi = {
   runProgram: (args, files) => runProgram(args, heftStore, files),
   learners,
   addLearners,
+  importProgress,
   current: learner,
   record,
   hasRecord,

@@ -55,6 +55,7 @@ export async function openStore() {
 export const record = async () => (await heftStoreModule()).wholeFile();
 export const hasRecord = async () => (await heftStoreModule()).hasRows();
 export const room = async () => (await heftStoreModule()).room();
+export const importProgress = async (tell) => (await heftStoreModule()).rewriteProgress(tell);
 
 // --- The children ---
 

@@ -272,3 +272,38 @@ test('the store of an earlier release, a record per row, is taken over into bloc
   assert.equal(kept.split('\r\n').length - 1, 3501);
   await context.close();
 });
+
+test('an import shows its progress, and a second file given meanwhile waits its turn: no row lost or doubled', async () => {
+  const context = await env.browser.createBrowserContext();
+  const page = await context.newPage();
+  await openIn(page);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-import-'));
+  const first = path.join(folder, 'tablet1.csv');
+  const second = path.join(folder, 'tablet2.csv');
+  // The second file has half its rows in the first already.
+  fs.writeFileSync(first, HEADER + rows('Kind', 60000).join(''));
+  fs.writeFileSync(second, HEADER + rows('Kind', 20000, 50000).join(''));
+  await page.click('#open-heft');
+  await page.waitForSelector('#heft-view[open]');
+  // Every text the line shows, as it changes.
+  await page.evaluate(() => {
+    window.saidTexts = [];
+    new MutationObserver(() => window.saidTexts.push(document.getElementById('heft-imported').textContent))
+      .observe(document.getElementById('heft-imported'), { childList: true, characterData: true, subtree: true });
+  });
+  const input = await page.$('#heft-import');
+  await input.uploadFile(first);
+  await page.waitForFunction(() => /^Wird übernommen/.test(document.getElementById('heft-imported').textContent));
+  await input.uploadFile(second);
+  await page.waitForFunction(() => /^tablet2\.csv: /.test(document.getElementById('heft-imported').textContent), { timeout: 120000 });
+  const said = await page.evaluate(() => window.saidTexts);
+  assert.ok(said.some((t) => /^Wird übernommen … [\d.]+ von 60\.000 Zeilen$/.test(t)), said.join('\n'));
+  assert.ok(said.includes('Die Datei wartet, bis die vorige übernommen ist …'), said.join('\n'));
+  assert.ok(said.includes('tablet1.csv: 60000 Zeilen übernommen, 0 waren schon im Heft.'), said.join('\n'));
+  assert.equal(await page.$eval('#heft-imported', (p) => p.textContent),
+    'tablet2.csv: 10000 Zeilen übernommen, 10000 waren schon im Heft.');
+  const kept = await storedRecord(page);
+  assert.equal(kept, rows('Kind', 70000).join(''), 'each row once, in its order');
+  fs.rmSync(folder, { recursive: true, force: true });
+  await context.close();
+});
