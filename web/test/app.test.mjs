@@ -157,7 +157,9 @@ test('every file the page loads is named by its content, and the worker stores w
     await s.page.click('#heft-close');
     await s.type('a');
     await s.waitTask(1);
-    for (const url of s.requests) {
+    // A data: address is no file of the site's and never fetched (Firefox
+    // gives the marker of a <summary> a font of its own that way).
+    for (const url of s.requests.filter((u) => !u.startsWith('data:'))) {
       const name = new URL(url).pathname.slice(1);
       assert.ok(name === '' || PLAIN.test(name) || CONTENT_NAMED.test(name), `${name} is named by its content`);
       assert.ok(fs.existsSync(path.join(site.folder, name)), `${name} is there`);
