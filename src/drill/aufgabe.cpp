@@ -154,7 +154,7 @@ int luecke(const Aufgabe& aufgabe)
 
 const char* rechenzeichen()
 {
-    return RECHENARTEN[z >= PLUS && z <= MAL ? z : GETEILT].text;
+    return RECHENARTEN[z >= PLUS && z <= MAL ? z : static_cast<short>(GETEILT)].text;
 }
 
 int erwartet(const int operand[2])
