@@ -209,12 +209,21 @@ function oneBlock(db) {
     (lock) => (lock ? intoBlocks(db) : false)));
 }
 
+// Whether takeOver() is under way.
+let takingOver = false;
+
 // The store of an earlier release, all single rows, into blocks: a block
-// a step, each step holding the lock on its own, so that an answer
-// meanwhile waits for one step at most. Left for later while a tab reads.
+// a step, each step holding the lock on its own, a pause between steps, so
+// that an answer meanwhile waits for one step at most, and seldom. Left
+// for later while a tab reads.
 async function takeOver(db) {
-  while (await oneBlock(db).catch(() => false)) {
-    await new Promise((resolve) => setTimeout(resolve, 0));
+  takingOver = true;
+  try {
+    while (await oneBlock(db).catch(() => false)) {
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  } finally {
+    takingOver = false;
   }
 }
 
@@ -332,7 +341,9 @@ export const heftStore = {
       // Once the row is kept: the rows added one by one into blocks,
       // holding the lock, while the drill goes on; not while any tab
       // reads the file in pieces.
-      oneBlock(db).catch(() => {});
+      if (!takingOver) {
+        oneBlock(db).catch(() => {});
+      }
       return '';
     } catch (error) {
       return reason(error);
