@@ -3,7 +3,7 @@
 // download, the children apart, a name removed, and the mistakes again.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { openDrill, solve, startBrowser, storedRecord } from './page.mjs';
+import { collectErrors, openDrill, solve, startBrowser, storedRecord } from './page.mjs';
 
 let env;
 before(async () => { env = await startBrowser(); });
@@ -57,7 +57,7 @@ async function openIn(page, url = env.url) {
   const { Screen } = await import('./page.mjs');
   const requests = [];
   const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  collectErrors(page, errors);
   await page.setViewport({ width: 1024, height: 768 });
   await page.goto(url);
   const s = new Screen(page, requests, errors);

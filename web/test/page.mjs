@@ -143,6 +143,23 @@ export async function startBrowser(args = []) {
   };
 }
 
+// Collects into `errors` what the page throws. Left out: Firefox's word
+// that a load the service worker answers failed ("A ServiceWorker
+// intercepted the request and encountered an unexpected error"), which a
+// heavily loaded machine gives now and then (eight runs at once on one
+// core) although the worker's handler neither missed nor threw (logged
+// there in such runs); the page loads each such file again when it needs
+// it (the record's store, the dialogs' modules), and the icon is the
+// browser's.
+export function collectErrors(page, errors) {
+  page.on('pageerror', (error) => {
+    const text = String(error);
+    if (!/^Error: Failed to load ‘[^’]*’\. A ServiceWorker intercepted the request and encountered an unexpected error\.$/.test(text)) {
+      errors.push(text);
+    }
+  });
+}
+
 // A page with the drill open, its menu on screen. Records every request the
 // page makes and the bells the terminal rings. `device` names one of
 // puppeteer's KnownDevices to emulate (viewport, touch, coarse pointer);
@@ -165,7 +182,7 @@ export async function openDrill(env, {
   const requests = [];
   page.on('request', (request) => requests.push(request.url()));
   const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  collectErrors(page, errors);
   if (prepare) {
     await prepare(page);
   }

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { Screen, solve, startBrowser, storedRecord } from './page.mjs';
+import { Screen, collectErrors, solve, startBrowser, storedRecord } from './page.mjs';
 
 const HEADER = '\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n';
 
@@ -32,7 +32,7 @@ function rows(name, n, from = 0) {
 // Opens the drill in `page` and waits for its menu.
 async function openIn(page) {
   const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
+  collectErrors(page, errors);
   await page.setViewport({ width: 1024, height: 768 });
   await page.goto(env.url);
   const s = new Screen(page, [], errors);
