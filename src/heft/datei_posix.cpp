@@ -192,6 +192,29 @@ std::string neue_datei_anfangen(const std::string& pfad, mode_t modus, int& fd)
     return fd < 0 ? "" : neu;
 }
 
+// A new file beside `pfad`, made under another name in the same folder
+// and holding `daten`, on the disk: its name, or "" (errno set) with
+// nothing left behind.
+std::string neue_datei(const std::string& pfad, std::string_view daten)
+{
+    int fd;
+    std::string neu = neue_datei_anfangen(pfad, 0666, fd);
+    if (neu.empty())
+        return "";
+    bool gut = alles_schreiben(fd, daten) && fsync(fd) == 0;
+    int code = errno;
+    if (close(fd) != 0 && gut) {
+        gut = false;
+        code = errno;
+    }
+    if (!gut) {
+        unlink(neu.c_str());
+        errno = code;
+        return "";
+    }
+    return neu;
+}
+
 // Makes the record with its header where there is none. Another drill
 // making it at the same time is no fault: one of the two files is linked
 // into place.
@@ -201,21 +224,12 @@ bool anlegen(const std::string& pfad, std::string& fehler)
         fehler = grund();
         return false;
     }
-    int fd;
-    std::string neu = neue_datei_anfangen(pfad, 0666, fd);
+    std::string neu = neue_datei(pfad, HEFT_KOPF);
     if (neu.empty()) {
         fehler = grund();
         return false;
     }
-    bool gut = alles_schreiben(fd, HEFT_KOPF) && fsync(fd) == 0;
-    int code = errno;
-    close(fd);
-    if (!gut) {
-        unlink(neu.c_str());
-        fehler = grund(code);
-        return false;
-    }
-    gut = link(neu.c_str(), pfad.c_str()) == 0 || errno == EEXIST;
+    bool gut = link(neu.c_str(), pfad.c_str()) == 0 || errno == EEXIST;
     if (!gut && (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP)) {
         // A file system without hard links: made in place, header first.
         int in_place = open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -425,23 +439,13 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
         fehler = heft_grund(HeftGrund::ORDNER);
         return false;
     }
-    int fd;
-    std::string neu = neue_datei_anfangen(ziel, 0666, fd);
+    std::string neu = neue_datei(ziel, daten);
     if (neu.empty()) {
         fehler = grund();
         return false;
     }
-    bool gut = alles_schreiben(fd, daten) && fsync(fd) == 0;
-    int code = errno;
-    if (close(fd) != 0 && gut) {
-        gut = false;
-        code = errno;
-    }
-    if (gut && rename(neu.c_str(), ziel.c_str()) != 0) {
-        gut = false;
-        code = errno;
-    }
-    if (!gut) {
+    if (rename(neu.c_str(), ziel.c_str()) != 0) {
+        int code = errno;
         unlink(neu.c_str());
         fehler = grund(code);
         return false;
