@@ -213,12 +213,46 @@ function showChildren(who) {
   }
 }
 
+// The narrowest report the program lays out, and its usual width.
+const NARROWEST = 32;
+const WIDEST = 60;
+
+// How many columns of the report fit across its box at the page's body
+// size: 60 where they fit, else fewer down to the narrowest (which a
+// phone 360 px wide holds), so that nothing scrolls sideways. Measured
+// while the dialog is open.
+function reportColumns() {
+  const text = document.getElementById('heft-text');
+  const probe = document.createElement('span');
+  probe.textContent = '0'.repeat(WIDEST);
+  probe.style.position = 'absolute';
+  probe.style.visibility = 'hidden';
+  text.append(probe);
+  const perColumn = probe.getBoundingClientRect().width / WIDEST;
+  probe.remove();
+  const style = getComputedStyle(text);
+  const room = text.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  if (!(perColumn > 0) || !(room > 0)) {
+    return WIDEST;
+  }
+  return Math.max(NARROWEST, Math.min(WIDEST, Math.floor(room / perColumn)));
+}
+
+// What the view shows: whose report (null for the overview), in how many
+// columns.
+let shown = { who: undefined, columns: WIDEST };
+
 // The report of the child `who`, or with null the overview of every
-// child, as the program gives it, and how much of the browser's room the
-// record takes.
+// child, as the program gives it, in as many columns as fit, and how much
+// of the browser's room the record takes.
 async function showReport(who) {
   const text = document.getElementById('heft-text');
+  const columns = reportColumns();
+  shown = { who, columns };
   const args = who === null ? ['--report', '--all'] : ['--learner', who, '--report'];
+  if (columns < WIDEST) {
+    args.push('--width', String(columns));
+  }
   const { out, err } = await api.runProgram(args);
   showChildren(who);
   text.textContent = (err.length ? err : out).join('\n');
@@ -235,10 +269,26 @@ function megabytes(bytes) {
   return `${(bytes / 1048576).toLocaleString('de-DE', { maximumFractionDigits: 1 })} MB`;
 }
 
-// Opens the current child's record, as the program reports it.
+// Opens the current child's record, as the program reports it. The
+// dialog opens first, so that the report's room can be measured, and is
+// busy until the report stands in it.
 export async function openHeft(pageApi) {
   api = pageApi;
   document.getElementById('heft-imported').textContent = '';
-  await showReport(firstView());
+  document.getElementById('heft-text').textContent = '';
+  heftDialog.setAttribute('aria-busy', 'true');
   heftDialog.showModal();
+  try {
+    await showReport(firstView());
+  } finally {
+    heftDialog.removeAttribute('aria-busy');
+  }
 }
+
+// A phone turned, or a window made narrower or wider, while the view is
+// open: the report again in the columns that now fit.
+window.addEventListener('resize', () => {
+  if (heftDialog.open && api && shown.who !== undefined && reportColumns() !== shown.columns) {
+    showReport(shown.who);
+  }
+});

@@ -27,6 +27,7 @@ const Option optionen[] = {
     {"no-record", 0, false},
     {"report", 0, false},
     {"all", 0, false},
+    {"width", 0, true},
     {"mistakes", 0, false},
     {"practice", 0, false},
     {"seconds", 0, true},
@@ -123,6 +124,13 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         aktion(aufruf, Aufruf::BERICHT, "--report");
     } else if (name == "all") {
         aufruf.alle = true;
+    } else if (name == "width") {
+        unsigned n;
+        if (!ganze_zahl(wert, HEFT_SPALTEN_MIN, HEFT_SPALTEN, n))
+            fehler(aufruf, "Breite " + plan_zitiert(wert) + ": eine ganze Zahl von " + std::to_string(HEFT_SPALTEN_MIN)
+                               + " bis " + std::to_string(HEFT_SPALTEN) + ", zum Beispiel --width 40");
+        else
+            aufruf.spalten = n;
     } else if (name == "mistakes") {
         aufruf.fehler_ueben = true;
     } else if (name == "practice") {
@@ -274,8 +282,11 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             }
         }
     }
-    if (aufruf.alle && aufruf.was != Aufruf::BERICHT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION)
-        fehler(aufruf, "--all gibt es nur mit --report");
+    if (aufruf.was != Aufruf::BERICHT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION) {
+        for (const char* nur : {"all", "width"})
+            if (gegeben.count(nur))
+                fehler(aufruf, std::string("--") + nur + " gibt es nur mit --report");
+    }
     if (aufruf.was != Aufruf::BLATT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION) {
         for (const char* nur : {"paper", "count", "sheet", "link"})
             if (gegeben.count(nur))
@@ -303,6 +314,7 @@ std::string hilfe_text()
            "                       im Bericht und beim \u00dcben als auswendig gekonnt\n"
            "      --report         das Heft des Kindes als Text zeigen und enden;\n"
            "                       mit --all eine Zeile f\u00fcr jedes Kind\n"
+           "      --width=N        der Bericht in N Spalten (32 bis 60, sonst 60)\n"
            "      --forget=NAME    jede Zeile des Kindes NAME aus dem Heft l\u00f6schen\n"
            "      --import DATEI... die Zeilen der Hefte anderer Ger\u00e4te (je eine\n"
            "                       heft.csv) in dieses \u00fcbernehmen; eine Zeile, die\n"

@@ -33,6 +33,8 @@ struct Aufruf {
     bool aufzeichnen = true;
     // --report --all: the overview of every child.
     bool alle = false;
+    // --report --width N: the columns the report keeps within.
+    unsigned spalten = 60;
     // The files of --import: the option's value and the arguments after it.
     std::vector<std::string> dateien;
     // --mistakes: the first series is made of the child's open mistakes.

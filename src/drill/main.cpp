@@ -214,7 +214,8 @@ int ohne_drill_tun(const Aufruf& aufruf, const std::string& name)
         std::cerr << con_text(aufruf.fehler, 2) << std::endl;
         return 2;
     case Aufruf::BERICHT:
-        if (!heft_bericht_holen(name, aufruf.alle, con_text_colours(), aufruf.sekunden, text, fehler)) {
+        if (!heft_bericht_holen(name, aufruf.alle, con_text_colours(), aufruf.sekunden, aufruf.spalten, text,
+                                fehler)) {
             std::cerr << con_text(fehler, 2) << std::endl;
             return 1;
         }

@@ -1,5 +1,5 @@
 // The report of one child's record, and the overview of all children on
-// the device: plain text in German, 60 columns wide.
+// the device: plain text in German, 60 columns wide or narrower where asked.
 #include "heft.h"
 
 #include "text.h"
@@ -19,10 +19,21 @@ const char* const ROT = "\x1b[31m";
 const char* const FETT = "\x1b[1m";
 const char* const AUS = "\x1b[0m";
 
-// Columns that `s` takes: one for each character.
+// Columns that `s` takes: one for each character, none for a colour
+// sequence.
 std::size_t breite(std::string_view s)
 {
-    return text_code_points(s).size();
+    std::size_t n = 0;
+    bool farbe = false;
+    for (char32_t c : text_code_points(s)) {
+        if (c == 0x1b)
+            farbe = true;
+        else if (!farbe)
+            ++n;
+        else if (c == 'm')
+            farbe = false;
+    }
+    return n;
 }
 
 // `s` filled with blanks to `n` columns, on the right or (`rechts`) on the
@@ -124,21 +135,22 @@ std::string symbol(const Zeichen& z, bool farben)
     return z.farbe ? bunt(farben, z.farbe, z.symbol) : std::string(z.symbol);
 }
 
-// `teile` one after the other, a blank between two, on lines of at most 60
-// columns, the first of which begins in column `von` + 1 after a head the
-// caller wrote; a part that would go beyond begins a new line, indented to
-// stand under the first part. Ends with a line end.
-std::string umbrochen(std::size_t von, const std::vector<std::string>& teile)
+// `teile` one after the other, `abstand` blanks between two, on lines of at
+// most `spalten` columns, the first of which begins in column `von` + 1
+// after a head the caller wrote; a part that would go beyond begins a new
+// line, indented to stand under the first part. Ends with a line end.
+std::string umbrochen(std::size_t von, const std::vector<std::string>& teile, std::size_t spalten,
+                      std::size_t abstand = 1)
 {
     std::string text;
     std::size_t spalte = von;
     for (const std::string& teil : teile) {
-        if (spalte > von && spalte + 1 + breite(teil) > 60) {
+        if (spalte > von && spalte + abstand + breite(teil) > spalten) {
             text += "\n" + std::string(von, ' ');
             spalte = von;
         } else if (spalte > von) {
-            text += ' ';
-            ++spalte;
+            text += std::string(abstand, ' ');
+            spalte += abstand;
         }
         text += teil;
         spalte += breite(teil);
@@ -146,17 +158,50 @@ std::string umbrochen(std::size_t von, const std::vector<std::string>& teile)
     return text + "\n";
 }
 
-// The tables the child practised: for each, the line of counts, the
-// legend and the grid, row a and column b the fact a x b (a + b).
-std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
+// `satz` on lines of at most `spalten` columns, wrapped at its blanks; the
+// lines after the first indented by `von`.
+std::string zeilen(std::string_view satz, std::size_t spalten, std::size_t von = 0)
 {
+    std::vector<std::string> woerter;
+    for (std::size_t at = 0; at <= satz.size();) {
+        std::size_t ende = std::min(satz.find(' ', at), satz.size());
+        woerter.emplace_back(satz.substr(at, ende - at));
+        at = ende + 1;
+    }
+    return umbrochen(von, woerter, spalten);
+}
+
+// The heading `satz` in bold where colours are wanted, wrapped at its
+// blanks to `spalten` columns, each line bold on its own.
+std::string fett(bool farben, std::string_view satz, std::size_t spalten)
+{
+    std::string text, umbruch = zeilen(satz, spalten);
+    for (std::size_t at = 0, ende; (ende = umbruch.find('\n', at)) != std::string::npos; at = ende + 1)
+        text += bunt(farben, FETT, std::string_view(umbruch).substr(at, ende - at)) + "\n";
+    return text;
+}
+
+// The line that names the record's file `ort`; in fewer than 60 columns
+// wrapped at its blanks, the rest under the path's start (a path without
+// blanks stays whole).
+std::string datei(std::string_view ort, std::size_t spalten)
+{
+    return "Datei: " + (spalten < HEFT_SPALTEN ? zeilen(ort, spalten, 7) : std::string(ort) + "\n");
+}
+
+// The tables the child practised: for each, the line of counts, the
+// legend and the grid, row a and column b the fact a x b (a + b), its
+// cells four columns wide, or three below 43 `spalten`.
+std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben, std::size_t spalten)
+{
+    std::size_t zelle = spalten >= 43 ? 4 : 3, kopf = spalten >= 43 ? 3 : 2;
     struct Tafel {
         int nummer;
         const char* name;
-        const char* fakt;
+        std::vector<std::string> fakt; // in the parts a narrow line may wrap between
     } tafeln[] = {
-        {LERN_EINMALEINS, "Einmaleins", "Zeile mal Spalte; 21 : 7 z\u00e4hlt f\u00fcr 3 x 7"},
-        {LERN_EINSPLUSEINS, "Einspluseins", "Zeile plus Spalte; 13 - 5 z\u00e4hlt f\u00fcr 8 + 5"},
+        {LERN_EINMALEINS, "Einmaleins", {"Zeile mal Spalte;", "21 : 7 z\u00e4hlt", "f\u00fcr 3 x 7"}},
+        {LERN_EINSPLUSEINS, "Einspluseins", {"Zeile plus Spalte;", "13 - 5 z\u00e4hlt", "f\u00fcr 8 + 5"}},
     };
     std::string text;
     for (const Tafel& t : tafeln) {
@@ -167,24 +212,27 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben)
                 + umbrochen(breite(t.name) + 2,
                             {std::to_string(n[4]) + " automatisiert,", std::to_string(n[3]) + " sicher,",
                              std::to_string(n[2]) + " ge\u00fcbt,", std::to_string(n[1]) + " Fehler offen,",
-                             std::to_string(n[0]) + " neu"});
-        std::string legende;
+                             std::to_string(n[0]) + " neu"},
+                            spalten);
+        std::vector<std::string> legende;
         for (int stufe = 4; stufe >= 0; --stufe) {
             const Zeichen& z = STUFEN[stufe];
-            legende += (stufe == 4 ? "" : "  ") + symbol(z, farben) + " " + z.wort;
+            legende.push_back(symbol(z, farben) + " " + z.wort);
         }
-        text += legende + "\n" + t.fakt + "\n";
-        text += "automatisiert: zuletzt 3-mal richtig in je " + std::to_string(sekunden) + " s, an 2 Tagen\n";
-        text += "   ";
+        text += umbrochen(0, legende, spalten, 2) + umbrochen(0, t.fakt, spalten);
+        text += zeilen("automatisiert: zuletzt 3-mal richtig in je " + std::to_string(sekunden) + " s, an 2 Tagen",
+                       spalten);
+        text += std::string(kopf, ' ');
         for (int b = 1; b <= 10; ++b)
-            text += auf(std::to_string(b), 4, true);
+            text += auf(std::to_string(b), zelle, true);
         text += "\n";
         LernFakt nie;
         for (int a = 1; a <= 10; ++a) {
-            text += auf(std::to_string(a), 3, true);
+            text += auf(std::to_string(a), kopf, true);
             for (int b = 1; b <= 10; ++b) {
                 const LernFakt* f = stand.fakt(t.nummer, a, b);
-                text += "   " + symbol(STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))], farben);
+                text += std::string(zelle - 1, ' ')
+                        + symbol(STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))], farben);
             }
             text += "\n";
         }
@@ -201,37 +249,44 @@ std::string heft_bericht(const std::vector<HeftZeile>& zeilen, std::string_view 
 }
 
 std::string heft_bericht(const HeftStand& stand, std::string_view name, std::string_view ort, bool farben,
-                         unsigned sekunden)
+                         unsigned sekunden, unsigned spalten)
 {
-    std::string text = bunt(farben, FETT, "Heft von " + std::string(name)) + "\n";
+    std::string text = fett(farben, "Heft von " + std::string(name), spalten);
     auto gefunden = stand.kinder.find(std::string(name));
     if (gefunden == stand.kinder.end())
-        return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
+        return text + "Im Heft steht noch nichts.\n\n" + datei(ort, spalten);
     const HeftStand::Kind& kind = gefunden->second;
 
     // The summary.
     std::size_t serien = kind.serien_zahl();
     int alle = kind.alle, richtig = kind.richtig;
-    text += std::to_string(serien) + (serien == 1 ? " Serie, " : " Serien, ") + std::to_string(alle)
-            + (alle == 1 ? " Aufgabe, " : " Aufgaben, ") + std::to_string(richtig) + " richtig ("
-            + std::to_string(prozent(richtig, alle)) + " %)\n";
-    text += "ge\u00fcbt vom " + datum(tag_von(kind.erster)) + " bis zum " + datum(tag_von(kind.letzter)) + "\n";
+    text += umbrochen(0,
+                      {std::to_string(serien) + (serien == 1 ? " Serie," : " Serien,"),
+                       std::to_string(alle) + (alle == 1 ? " Aufgabe," : " Aufgaben,"),
+                       std::to_string(richtig) + " richtig (" + std::to_string(prozent(richtig, alle)) + " %)"},
+                      spalten);
+    text += umbrochen(0, {"ge\u00fcbt vom " + datum(tag_von(kind.erster)), "bis zum " + datum(tag_von(kind.letzter))},
+                      spalten);
 
-    // One bar per practice day, the last 14.
+    // One bar per practice day, the last 14: 30 columns, fewer where the
+    // date and the figures leave less.
     const auto& tage = kind.tage;
-    text += "\n" + bunt(farben, FETT, "Fortschritt: richtig je \u00dcbungstag") + "\n";
+    int balken_breit = static_cast<int>(std::min(30u, spalten - 24));
+    text += "\n" + fett(farben, "Fortschritt: richtig je \u00dcbungstag", spalten);
     auto ab = tage.size() > 14 ? std::next(tage.begin(), static_cast<long>(tage.size() - 14)) : tage.begin();
     for (auto tag = ab; tag != tage.end(); ++tag) {
         auto [r, von] = tag->second;
         char zahlen[32];
         std::snprintf(zahlen, sizeof zahlen, "%7s %3d %%", (std::to_string(r) + "/" + std::to_string(von)).c_str(),
                       prozent(r, von));
-        text += datum(tag->first) + " " + bunt(farben, GRUEN, auf(balken(r, von, 30), 30)) + zahlen + "\n";
+        text += datum(tag->first) + " "
+                + bunt(farben, GRUEN, auf(balken(r, von, balken_breit), static_cast<std::size_t>(balken_breit)))
+                + zahlen + "\n";
     }
 
     // What it knows by heart: each table it practised, a line of counts
     // and a grid by level.
-    text += lernstand(kind.lernstand, sekunden, farben);
+    text += lernstand(kind.lernstand, sekunden, farben, spalten);
 
     // The ten tasks most often wrong, the latest wrong first among equals.
     std::vector<std::pair<HeftStand::Schluessel, const HeftStand::AufgabeStand*>> liste;
@@ -248,10 +303,10 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
         text += "  noch nichts\n";
     for (std::size_t n = 0; n < liste.size() && n < 10; ++n) {
         const HeftStand::AufgabeStand& a = *liste[n].second;
-        text += "  " + auf(loesung(HeftStand::aufgabe(liste[n].first), a.ergebnis), 20)
+        text += "  " + auf(loesung(HeftStand::aufgabe(liste[n].first), a.ergebnis), spalten < HEFT_SPALTEN ? 16 : 20)
                 + bunt(farben, ROT, std::to_string(a.falsch) + "-mal falsch") + "\n";
     }
-    return text + "\nDatei: " + std::string(ort) + "\n";
+    return text + "\n" + datei(ort, spalten);
 }
 
 std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_view ort)
@@ -259,23 +314,40 @@ std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_vi
     return heft_uebersicht(heft_stand(zeilen), ort, LERN_SEKUNDEN);
 }
 
-std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden)
+std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden, unsigned spalten)
 {
     std::string text = "Kinder im Heft\n";
     if (stand.kinder.empty())
-        return text + "Im Heft steht noch nichts.\n\nDatei: " + std::string(ort) + "\n";
-    text += auf("Name", 20) + " Serien richtig  zuletzt     Fehler Auto\n";
+        return text + "Im Heft steht noch nichts.\n\n" + datei(ort, spalten);
+    // A table of one line per child; in fewer columns the child's name on
+    // a line, its figures in words under it.
+    bool tabelle = spalten >= HEFT_SPALTEN;
+    if (tabelle)
+        text += auf("Name", 20) + " Serien richtig  zuletzt     Fehler Auto\n";
     for (const auto& [name, k] : stand.kinder) {
         std::size_t offen = heft_offene_fehler(k, k.aufgaben.size() + k.zuletzt.size()).size();
-        text += auf(gekuerzt(name, 20), 20) + auf(std::to_string(k.serien_zahl()), 7, true)
-                + auf(std::to_string(prozent(k.richtig, k.alle)) + " %", 8, true) + "  " + datum(tag_von(k.letzter))
-                + auf(std::to_string(offen), 8, true);
         std::array<int, 5> einmaleins = k.lernstand.zahlen(LERN_EINMALEINS, sekunden);
         std::array<int, 5> einspluseins = k.lernstand.zahlen(LERN_EINSPLUSEINS, sekunden);
-        text += auf(std::to_string(einmaleins[4] + einspluseins[4]), 5, true) + "\n";
+        std::string serien = std::to_string(k.serien_zahl()), anteil = std::to_string(prozent(k.richtig, k.alle)) + " %",
+                    zuletzt = datum(tag_von(k.letzter)), auto_ = std::to_string(einmaleins[4] + einspluseins[4]);
+        if (tabelle) {
+            text += auf(gekuerzt(name, 20), 20) + auf(serien, 7, true) + auf(anteil, 8, true) + "  " + zuletzt
+                    + auf(std::to_string(offen), 8, true) + auf(auto_, 5, true) + "\n";
+        } else {
+            text += "\n" + gekuerzt(name, spalten) + "\n  "
+                    + umbrochen(2,
+                                {serien + (k.serien_zahl() == 1 ? " Serie," : " Serien,"), anteil + " richtig,",
+                                 "zuletzt " + zuletzt + ",", std::to_string(offen) + " Fehler offen,",
+                                 auto_ + " automatisiert"},
+                                spalten);
+        }
     }
+    if (!tabelle)
+        return text + "\n" + zeilen("Fehler offen: falsch und seither nicht richtig", spalten)
+               + zeilen("automatisiert: Aufgaben des Einmaleins und Einspluseins, die es auswendig kann", spalten)
+               + datei(ort, spalten);
     return text + "\nFehler: die offenen, falsch und seither nicht richtig\n"
                   "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
                   "auswendig kann (automatisiert)\n"
-                  "Datei: " + std::string(ort) + "\n";
+                  + datei(ort, spalten);
 }

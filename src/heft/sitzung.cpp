@@ -145,14 +145,14 @@ std::vector<Aufgabe> heft_fehler(const std::string& name)
     return kind == stand.kinder.end() ? std::vector<Aufgabe>{} : heft_offene_fehler(kind->second, 10);
 }
 
-bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, std::string& text,
-                        std::string& fehler)
+bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, unsigned spalten,
+                        std::string& text, std::string& fehler)
 {
     HeftStand stand{alle ? "" : name};
     if (!stand_lesen(stand, fehler))
         return false;
-    text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden)
-                : heft_bericht(stand, name, heft_datei_ort(), farben, sekunden);
+    text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden, spalten)
+                : heft_bericht(stand, name, heft_datei_ort(), farben, sekunden, spalten);
     return true;
 }
 

@@ -40,11 +40,11 @@ std::string heft_hinweis();
 std::vector<Aufgabe> heft_fehler(const std::string& name);
 
 // --report: the report of `name`, or with `alle` the overview of every
-// child, for standard output, answers within `sekunden` counting as known
-// by heart; or, where the record cannot be read, the reason for standard
+// child, for standard output within `spalten` columns, answers within
+// `sekunden` counting as known by heart; or, where the record cannot be read, the reason for standard
 // error in `fehler`.
-bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, std::string& text,
-                        std::string& fehler);
+bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, unsigned spalten,
+                        std::string& text, std::string& fehler);
 
 // --practice: reads the child's record once, every try of each task, for
 // the practice series; the rows of this session join it as they are

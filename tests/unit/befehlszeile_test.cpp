@@ -43,7 +43,8 @@ TEST(CommandLine, GivesTheDrillHelpOrVersion)
     }
 }
 
-// The record's options: who practises, and whose rows go.
+// The record's options: who practises, whose rows go, and the report's
+// width.
 TEST(CommandLine, NamesTheChildThatPractisesAndTheOneToForget)
 {
     struct Case {
@@ -52,12 +53,15 @@ TEST(CommandLine, NamesTheChildThatPractisesAndTheOneToForget)
         const char* name;
         const char* forget;
         bool record, all, mistakes;
+        unsigned spalten = 60;
     } cases[] = {
         {{}, Aufruf::DRILL, "", "", true, false, false},
         {{"--learner", " Zo\u00eb "}, Aufruf::DRILL, "Zo\u00eb", "", true, false, false},
         {{"-lLea", "--no-record", "--mistakes"}, Aufruf::DRILL, "Lea", "", false, false, true},
         {{"--report", "--all"}, Aufruf::BERICHT, "", "", true, true, false},
         {{"--report", "-l", "Lea"}, Aufruf::BERICHT, "Lea", "", true, false, false},
+        {{"--report", "--width", "32"}, Aufruf::BERICHT, "", "", true, false, false, 32},
+        {{"--wid=45", "--report", "--all"}, Aufruf::BERICHT, "", "", true, true, false, 45},
         {{"--forget", "Lea", "--learner", "Tom"}, Aufruf::VERGESSEN, "Tom", "Lea", true, false, false},
         {{"--learner=Tom", "--forget=Lea"}, Aufruf::VERGESSEN, "Tom", "Lea", true, false, false},
     };
@@ -69,6 +73,7 @@ TEST(CommandLine, NamesTheChildThatPractisesAndTheOneToForget)
         EXPECT_EQ(a.aufzeichnen, c.record);
         EXPECT_EQ(a.alle, c.all);
         EXPECT_EQ(a.fehler_ueben, c.mistakes);
+        EXPECT_EQ(a.spalten, c.spalten);
     }
 }
 
@@ -125,6 +130,10 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
         {{"-w", "b.pdf", "--link", "school.example"}, "kopfrechnen: Link \u201eschool.example\u201c: die Adresse der Seite mit http:// oder https://, ohne Leerzeichen, bis zu 120 Zeichen"},
         {{"--worksheet="}, "kopfrechnen: nach --worksheet fehlt die Datei, zum Beispiel --worksheet blatt.pdf"},
         {{"--count", "20"}, "kopfrechnen: --count gibt es nur mit --worksheet"},
+        {{"--report", "--width", "31"}, "kopfrechnen: Breite \u201e31\u201c: eine ganze Zahl von 32 bis 60, zum Beispiel --width 40"},
+        {{"--report", "--width=61"}, "kopfrechnen: Breite \u201e61\u201c: eine ganze Zahl von 32 bis 60, zum Beispiel --width 40"},
+        {{"--width", "40"}, "kopfrechnen: --width gibt es nur mit --report"},
+        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report"},
         {{"--report", "--sheet", "3"}, "kopfrechnen: --sheet gibt es nur mit --worksheet"},
         {{"-w", "b.pdf", "--report"}, "kopfrechnen: --report geht nicht zusammen mit --worksheet"},
         // A wrong option wins over --help, so that a script learns of it.

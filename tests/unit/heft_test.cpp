@@ -274,6 +274,75 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
               "Heft von Ida\nIm Heft steht noch nichts.\n\nDatei: heft.csv\n");
 }
 
+// Columns of `line`: one for each character, none for a colour sequence.
+std::size_t columns(const std::string& line)
+{
+    std::size_t cols = 0;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == '\x1b')
+            at = line.find('m', at);
+        else
+            cols += (static_cast<unsigned char>(line[at]) & 0xc0) != 0x80;
+    }
+    return cols;
+}
+
+// `text` without its colour sequences.
+std::string plain(std::string text)
+{
+    for (std::size_t at; (at = text.find('\x1b')) != std::string::npos;)
+        text.erase(at, text.find('m', at) + 1 - at);
+    return text;
+}
+
+// A phone's screen holds 32 columns at the page's body size: every report
+// keeps within the width asked for, in colour or not, down to that.
+TEST(HeftReport, KeepsWithinTheWidthAskedFor)
+{
+    std::vector<HeftZeile> rows = heft_lesen(fixture());
+    HeftStand alle = heft_stand(rows), stand = heft_stand(rows, "Lea");
+    for (unsigned width : {32u, 36u, 42u, 43u, 50u, 59u, 60u}) {
+        for (const std::string& name : {std::string("Lea"), std::string("Tom"), std::string(40, 'M'),
+                                        std::string("Marie-Luise Annegret von Hohenstein")}) {
+            HeftStand eines = heft_stand(rows, name);
+            // The web's place of the file, which wraps at its blanks.
+            const char* ort = "heft.csv im Speicher dieses Browsers";
+            std::string report = heft_bericht(eines, name, ort, true, 3, width);
+            EXPECT_EQ(plain(report), heft_bericht(eines, name, ort, false, 3, width));
+            for (const std::string& text : {report, heft_uebersicht(alle, ort, 3, width)}) {
+                std::istringstream lines(text);
+                for (std::string line; std::getline(lines, line);) {
+                    if (plain(line) != std::string(40, 'M') && plain(line) != "Heft von " + std::string(40, 'M')) {
+                        EXPECT_LE(columns(line), width) << width << " columns: " << line;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_NE(heft_bericht(stand, "Lea", "heft.csv im Speicher dieses Browsers", false, 3, 32)
+                  .find("\nDatei: heft.csv im Speicher\n       dieses Browsers\n"),
+              std::string::npos);
+    // At 60 the report is the one a terminal shows.
+    EXPECT_EQ(heft_bericht(stand, "Lea", "heft.csv", true, 3, 60), heft_bericht(rows, "Lea", "heft.csv", true));
+
+    // Narrow: the grid's cells three columns wide, the bars shorter, the
+    // head of a long name on two lines.
+    std::string narrow = heft_bericht(stand, "Lea", "heft.csv", false, 3, 32);
+    for (const char* line : {
+             "Heft von Lea\n3 Serien, 10 Aufgaben,\n6 richtig (60 %)\n",
+             "\n    1  2  3  4  5  6  7  8  9 10\n"
+             " 1  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7\n"
+             " 2  \u00b7  \u00b7  \u00b7  \u00b7  \u25cb  \u00b7  \u00b7  \u00b7  \u00b7  \u25cb\n",
+             "\n10  \u00b7  \u00b7  \u25cb  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7\n",
+             "\n03.12.2026 \u2588\u2588\u2588\u2588        2/4  50 %\n",
+             "\nZeile mal Spalte; 21 : 7 z\u00e4hlt\nf\u00fcr 3 x 7\n",
+             "\n  35 : 5 = 7      2-mal falsch\n",
+         })
+        EXPECT_NE(narrow.find(line), std::string::npos) << line << "\nin\n" << narrow;
+    EXPECT_EQ(heft_bericht(stand, "Marie-Luise Annegret von Hohenstein", "heft.csv", false, 3, 32),
+              "Heft von Marie-Luise Annegret\nvon Hohenstein\nIm Heft steht noch nichts.\n\nDatei: heft.csv\n");
+}
+
 TEST(HeftReport, TheOverviewHasALineForEveryChild)
 {
     EXPECT_EQ(heft_uebersicht(heft_lesen(fixture()), "heft.csv"),
@@ -285,6 +354,28 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
               "Fehler: die offenen, falsch und seither nicht richtig\n"
               "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
               "auswendig kann (automatisiert)\n"
+              "Datei: heft.csv\n");
+    // In fewer columns each child has a few lines, its figures in words.
+    EXPECT_EQ(heft_uebersicht(heft_stand(heft_lesen(fixture())), "heft.csv", 3, 32),
+              "Kinder im Heft\n"
+              "\n"
+              "Lea\n"
+              "  3 Serien, 60 % richtig,\n"
+              "  zuletzt 03.12.2026,\n"
+              "  2 Fehler offen,\n"
+              "  0 automatisiert\n"
+              "\n"
+              "Tom\n"
+              "  1 Serie, 100 % richtig,\n"
+              "  zuletzt 01.12.2026,\n"
+              "  0 Fehler offen,\n"
+              "  0 automatisiert\n"
+              "\n"
+              "Fehler offen: falsch und seither\n"
+              "nicht richtig\n"
+              "automatisiert: Aufgaben des\n"
+              "Einmaleins und Einspluseins, die\n"
+              "es auswendig kann\n"
               "Datei: heft.csv\n");
 }
 

@@ -29,7 +29,7 @@ async function violations(page) {
 // Opens a dialog by its button and waits for it.
 async function opened(page, button, dialog) {
   await page.click(button);
-  await page.waitForSelector(`${dialog}[open]`);
+  await page.waitForSelector(`${dialog}[open]:not([aria-busy])`);
   await new Promise((resolve) => setTimeout(resolve, 300));
 }
 
@@ -143,9 +143,11 @@ for (const device of ['Pixel 5', 'iPhone SE', 'Galaxy S9+', 'Moto G4', 'iPhone 1
 }
 
 // The Heft fits the screen's width on a phone: nothing of the report runs
-// off its right edge, and nothing needs scrolling sideways.
-for (const device of ['Pixel 5', 'iPhone SE']) {
-  test(`the Heft fits the width of ${device}`, async () => {
+// off its right edge, nothing needs scrolling sideways, and from 360 px
+// its text, grids included, is as large as the page's body text. A
+// desktop has the report's 60 columns at that size.
+for (const device of ['Moto G4', 'Pixel 5', 'iPhone 12 Pro', 'iPhone SE', 'Galaxy S9+', null]) {
+  test(`the Heft fits the width of ${device || 'a desktop'}, at body size from 360 px`, async () => {
     const s = await openDrill(env, { device, url: `${env.url}#aufgaben=m2.5.10` });
     await s.type('m');
     for (let k = 1; k <= 10; k++) {
@@ -158,9 +160,20 @@ for (const device of ['Pixel 5', 'iPhone SE']) {
     await opened(s.page, '#open-heft', '#heft-view');
     await s.page.waitForFunction(() => /Einmaleins: /.test(document.getElementById('heft-text').textContent));
     const box = await s.page.$eval('#heft-text', (e) => ({ scroll: e.scrollWidth, client: e.clientWidth,
-      right: e.getBoundingClientRect().right, view: window.innerWidth }));
+      right: e.getBoundingClientRect().right, view: window.innerWidth,
+      size: parseFloat(getComputedStyle(e).fontSize), body: parseFloat(getComputedStyle(document.body).fontSize),
+      text: e.textContent }));
     assert.ok(box.scroll <= box.client, `${box.scroll} px of report in ${box.client} px`);
     assert.ok(box.right <= box.view, `the report ends at ${box.right} of ${box.view} px`);
+    if (box.view >= 360) {
+      assert.ok(box.size >= box.body, `the report at ${box.size} px, the body text at ${box.body} px`);
+    }
+    // The grid whole: its head with every column, and a row of ten cells.
+    const lines = box.text.split('\n');
+    const head = lines.find((l) => /^ +1 +2 +3 +4 +5 +6 +7 +8 +9 +10$/.test(l));
+    assert.ok(head, box.text);
+    assert.equal(lines[lines.indexOf(head) + 1].trim().split(/ +/).length, 11, box.text);
+    assert.equal(head.length, device ? 32 : 43, head);
     await s.page.close();
   });
 }

@@ -153,7 +153,7 @@ test('every file the page loads is named by its content, and the worker stores w
     await s.page.waitForSelector('#settings[open]');
     await s.page.click('#settings-close');
     await s.page.click('#open-heft');
-    await s.page.waitForSelector('#heft-view[open]');
+    await s.page.waitForSelector('#heft-view[open]:not([aria-busy])');
     await s.page.click('#heft-close');
     await s.type('a');
     await s.waitTask(1);

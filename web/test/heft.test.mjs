@@ -39,7 +39,7 @@ async function play(s, key, wrong = []) {
 // and the child's button opens its report.
 async function report(s) {
   await s.page.click('#open-heft');
-  await s.page.waitForSelector('#heft-view[open]');
+  await s.page.waitForSelector('#heft-view[open]:not([aria-busy])');
   const name = await s.page.$eval('#learner-name', (e) => e.textContent);
   if (await s.page.$('#heft-children button')) {
     assert.match(await s.page.$eval('#heft-text', (p) => p.textContent), /^Kinder im Heft\n/);
@@ -97,7 +97,7 @@ test('the download is heft.csv as the program wrote it', async () => {
   await play(s, 's', [3]);
   const folder = await env.downloads(page, context);
   await page.click('#open-heft');
-  await page.waitForSelector('#heft-view[open]');
+  await page.waitForSelector('#heft-view[open]:not([aria-busy])');
   await page.click('#heft-download');
   const bytes = await env.downloaded(folder, 'heft.csv', 5000);
   assert.deepEqual([...bytes.subarray(0, 3)], [0xef, 0xbb, 0xbf], 'a byte-order mark');

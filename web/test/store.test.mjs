@@ -44,7 +44,7 @@ async function openIn(page) {
 // The Heft view's report, opened and closed again.
 async function report(page) {
   await page.click('#open-heft');
-  await page.waitForSelector('#heft-view[open]');
+  await page.waitForSelector('#heft-view[open]:not([aria-busy])');
   await page.waitForFunction(() => document.getElementById('heft-text').textContent !== '');
   const text = await page.$eval('#heft-text', (p) => p.textContent);
   await page.click('#heft-close');
@@ -101,7 +101,7 @@ test('a large record taken in through "Heft übernehmen", an answer after it, an
   const many = 100000;
   fs.writeFileSync(tablet, HEADER + rows('Kind', many).join(''));
   await page.click('#open-heft');
-  await page.waitForSelector('#heft-view[open]');
+  await page.waitForSelector('#heft-view[open]:not([aria-busy])');
   const input = await page.$('#heft-import');
   assert.equal(await input.evaluate((e) => e.accept), '.csv,text/csv');
   await input.uploadFile(tablet);
@@ -125,7 +125,7 @@ test('a large record taken in through "Heft übernehmen", an answer after it, an
   await play(s, 'd');
   const downloads = await env.downloads(page, context);
   await page.click('#open-heft');
-  await page.waitForSelector('#heft-view[open]');
+  await page.waitForSelector('#heft-view[open]:not([aria-busy])');
   await page.waitForFunction(() => !document.getElementById('heft-download').disabled, { timeout: 120000 });
   await page.click('#heft-download');
   const lines = (await env.downloaded(downloads, 'heft.csv', 30500)).toString('utf8').split('\r\n');
@@ -158,7 +158,7 @@ test('the children of a class file taken in appear in "Wer übt?"', async () => 
   const klasse = path.join(folder, 'klasse.csv');
   fs.writeFileSync(klasse, HEADER + rows('Ada', 30).join('') + rows('Ben', 30, 30).join('') + rows('Zoë', 30, 60).join(''));
   await page.click('#open-heft');
-  await page.waitForSelector('#heft-view[open]');
+  await page.waitForSelector('#heft-view[open]:not([aria-busy])');
   await (await page.$('#heft-import')).uploadFile(klasse);
   await page.waitForFunction(() => /Zeilen? übernommen/.test(document.getElementById('heft-imported').textContent),
     { timeout: 60000 });
@@ -284,7 +284,7 @@ test('an import shows its progress, and a second file given meanwhile waits its 
   fs.writeFileSync(first, HEADER + rows('Kind', 60000).join(''));
   fs.writeFileSync(second, HEADER + rows('Kind', 20000, 50000).join(''));
   await page.click('#open-heft');
-  await page.waitForSelector('#heft-view[open]');
+  await page.waitForSelector('#heft-view[open]:not([aria-busy])');
   // Every text the line shows, as it changes.
   await page.evaluate(() => {
     window.saidTexts = [];
