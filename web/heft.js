@@ -219,10 +219,12 @@ const WIDEST = 60;
 
 // How many columns of the report fit across its box at the page's body
 // size: 60 where they fit, else fewer down to the narrowest (which a
-// phone 360 px wide holds), so that nothing scrolls sideways. Measured
+// phone 360 px wide holds), so that nothing scrolls sideways; where not
+// even those fit, the text is set just small enough for them. Measured
 // while the dialog is open.
 function reportColumns() {
   const text = document.getElementById('heft-text');
+  text.style.fontSize = '';
   const probe = document.createElement('span');
   probe.textContent = '0'.repeat(WIDEST);
   probe.style.position = 'absolute';
@@ -234,6 +236,10 @@ function reportColumns() {
   const room = text.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
   if (!(perColumn > 0) || !(room > 0)) {
     return WIDEST;
+  }
+  if (room < NARROWEST * perColumn) {
+    const size = parseFloat(style.fontSize) * room / (NARROWEST * perColumn);
+    text.style.fontSize = `${Math.floor(size * 10) / 10}px`;
   }
   return Math.max(NARROWEST, Math.min(WIDEST, Math.floor(room / perColumn)));
 }

@@ -162,10 +162,16 @@ for (const device of ['Moto G4', 'Pixel 5', 'iPhone 12 Pro', 'iPhone SE', 'Galax
     const box = await s.page.$eval('#heft-text', (e) => ({ scroll: e.scrollWidth, client: e.clientWidth,
       right: e.getBoundingClientRect().right, view: window.innerWidth,
       size: parseFloat(getComputedStyle(e).fontSize), body: parseFloat(getComputedStyle(document.body).fontSize),
-      text: e.textContent }));
+      text: e.textContent, bar: (() => {
+        // The width of the dialog's scroll bar, where it takes room (a
+        // desktop browser's; a phone's lies over the page).
+        const d = e.closest('dialog');
+        const border = parseFloat(getComputedStyle(d).borderLeftWidth) + parseFloat(getComputedStyle(d).borderRightWidth);
+        return d.offsetWidth - d.clientWidth - border;
+      })() }));
     assert.ok(box.scroll <= box.client, `${box.scroll} px of report in ${box.client} px`);
     assert.ok(box.right <= box.view, `the report ends at ${box.right} of ${box.view} px`);
-    if (box.view >= 360) {
+    if (box.view >= 360 && box.bar === 0) {
       assert.ok(box.size >= box.body, `the report at ${box.size} px, the body text at ${box.body} px`);
     }
     // The grid whole: its head with every column, and a row of ten cells.
