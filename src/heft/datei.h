@@ -6,6 +6,7 @@
 #include "heft.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -24,12 +25,15 @@ std::string heft_datei_login();
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
                       std::string& fehler);
 
-// Appends one whole row in one write. Makes the record, starting with
-// HEFT_KOPF, where there is none, puts a line end first where the last
-// row was cut short, and never writes to a file that is not the program's
-// own. The row is on the disk when this returns true; otherwise `fehler`
-// says why it is not, and the file is as it was (a write that came back
-// short is undone).
+// Opens the record for an append (heft_anhaengen() in heft.h), holding the
+// lock that keeps every other drill out while it is open; makes it first,
+// whole with HEFT_KOPF, where there is none. Only a regular file is
+// opened. Null, with the reason in `fehler`, where it cannot be.
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler);
+
+// Appends one whole row to the record in one write, made where there is
+// none (heft_datei_oeffnen, heft_anhaengen): on the disk when this returns
+// true; otherwise `fehler` says why not, and the file is as it was.
 bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler);
 
 // Replaces the record with what `neu` makes of it, read piece by piece

@@ -280,6 +280,43 @@ int gesperrt_oeffnen(const std::string& pfad, int art, bool machen, std::string&
     return -1;
 }
 
+// The record open for an append, its lock held until it is closed.
+class Angehaengt : public HeftDatei {
+public:
+    explicit Angehaengt(int fd) : fd_(fd) {}
+    ~Angehaengt() override { close(fd_); }
+    bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
+    {
+        ssize_t r;
+        while ((r = pread(fd_, to, n, static_cast<off_t>(at))) < 0 && errno == EINTR) {
+        }
+        got = r > 0 ? static_cast<std::size_t>(r) : 0;
+        return kept(r >= 0);
+    }
+    bool size(std::uint64_t& bytes) override
+    {
+        struct stat st;
+        bool ok = fstat(fd_, &st) == 0;
+        bytes = ok ? static_cast<std::uint64_t>(st.st_size) : 0;
+        return kept(ok);
+    }
+    bool write(std::string_view daten) override { return kept(alles_schreiben(fd_, daten)); }
+    bool sync() override { return kept(fsync(fd_) == 0); }
+    bool cut(std::uint64_t bytes) override { return kept(ftruncate(fd_, static_cast<off_t>(bytes)) == 0); }
+    std::string reason() override { return grund(code_); }
+
+private:
+    // `ok`, keeping errno where it is not.
+    bool kept(bool ok)
+    {
+        if (!ok)
+            code_ = errno;
+        return ok;
+    }
+    int fd_;
+    int code_ = 0;
+};
+
 // The user's entry in the user database, or null. The portable program
 // (linked statically) asks none: glibc would load the machine's own NSS
 // libraries for it, made for another glibc than the one linked in, and
@@ -339,38 +376,10 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
     return gut;
 }
 
-bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
 {
-    const std::string pfad = heft_datei_ort();
-    int fd = gesperrt_oeffnen(pfad, O_RDWR | O_APPEND, true, fehler);
-    if (fd < 0)
-        return false;
-    // Its first bytes and its last one: whether it is the program's own,
-    // and whether its last row ended.
-    char anfang[256];
-    ssize_t n = pread(fd, anfang, sizeof anfang, 0);
-    struct stat st;
-    char letztes = '\n';
-    bool gut = n >= 0 && fstat(fd, &st) == 0 && (st.st_size == 0 || pread(fd, &letztes, 1, st.st_size - 1) == 1);
-    if (!gut) {
-        fehler = grund();
-        close(fd);
-        return false;
-    }
-    std::string daten;
-    if (!heft_anhang(std::string_view(anfang, static_cast<std::size_t>(n)), letztes, zeile, daten, fehler)) {
-        close(fd);
-        return false;
-    }
-    if (!alles_schreiben(fd, daten) || fsync(fd) != 0) {
-        fehler = grund();
-        // No part of a row stays behind: the file as it was.
-        if (ftruncate(fd, st.st_size) == 0)
-            fsync(fd);
-        gut = false;
-    }
-    close(fd);
-    return gut;
+    int fd = gesperrt_oeffnen(heft_datei_ort(), O_RDWR | O_APPEND, true, fehler);
+    return fd < 0 ? nullptr : std::make_unique<Angehaengt>(fd);
 }
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
@@ -401,6 +410,11 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
             code = errno;
         daten.clear();
     };
+    neu.weiter = [&](std::string&) { schreiben(); };
+    struct Ende {
+        HeftNeu& neu;
+        ~Ende() { neu.weiter = nullptr; }
+    } ende{neu};
     bool gut = stueckweise_lesen(fd, [&](std::string_view stueck) {
         neu.stueck(stueck, daten);
         if (daten.size() >= (1 << 16))

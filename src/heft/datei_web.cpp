@@ -88,6 +88,37 @@ std::string grund(int n)
     return text;
 }
 
+// The store as the append sees it: a file that is the header alone (its
+// rows are the store's), to which a row is added whole or not at all by
+// the page, in one transaction of its own, so that there is nothing to
+// sync or cut back.
+class Angehaengt : public HeftDatei {
+public:
+    bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
+    {
+        std::string_view kopf = HEFT_KOPF;
+        got = at < kopf.size() ? kopf.copy(to, n, static_cast<std::size_t>(at)) : 0;
+        return true;
+    }
+    bool size(std::uint64_t& bytes) override
+    {
+        bytes = std::string_view(HEFT_KOPF).size();
+        return true;
+    }
+    bool write(std::string_view daten) override
+    {
+        int n = page_heft_anhaengen(daten.data(), daten.size());
+        grund_ = n > 0 ? grund(n) : "";
+        return n <= 0;
+    }
+    bool sync() override { return true; }
+    bool cut(std::uint64_t) override { return true; }
+    std::string reason() override { return grund_; }
+
+private:
+    std::string grund_;
+};
+
 // Reads the store as a file, the header first where it has rows; whether
 // it has any.
 bool store_lesen(const std::function<void(std::string_view)>& stueck)
@@ -128,14 +159,9 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
     return true;
 }
 
-bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
 {
-    int n = page_heft_anhaengen(zeile.data(), zeile.size());
-    if (n > 0) {
-        fehler = grund(n);
-        return false;
-    }
-    return true;
+    return std::make_unique<Angehaengt>();
 }
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)

@@ -110,17 +110,18 @@ bool lesen_bei(HANDLE h, unsigned long long wo, char* puffer, DWORD n, DWORD& ge
     return ReadFile(h, puffer, n, &gelesen, &ov) || GetLastError() == ERROR_HANDLE_EOF;
 }
 
-bool alles_lesen(HANDLE h, std::string& inhalt)
+// Reads `h` from its start in pieces into `stueck`; false (the error in
+// GetLastError) where a read fails.
+bool stueckweise_lesen(HANDLE h, const std::function<void(std::string_view)>& stueck)
 {
-    inhalt.clear();
-    char puffer[65536];
+    static char puffer[65536];
     for (unsigned long long at = 0;;) {
         DWORD n;
         if (!lesen_bei(h, at, puffer, sizeof puffer, n))
             return false;
         if (n == 0)
             return true;
-        inhalt.append(puffer, n);
+        stueck(std::string_view(puffer, n));
         at += n;
     }
 }
@@ -216,6 +217,65 @@ HANDLE oeffnen(const std::wstring& p, std::string& fehler)
     return INVALID_HANDLE_VALUE;
 }
 
+// The record open for an append, the mutex held until it is closed.
+class Angehaengt : public HeftDatei {
+public:
+    explicit Angehaengt(const std::wstring& p) : p_(p), sperre_(p) {}
+    ~Angehaengt() override
+    {
+        if (h_ != INVALID_HANDLE_VALUE)
+            CloseHandle(h_);
+    }
+    bool open(std::string& fehler)
+    {
+        h_ = oeffnen(p_, fehler);
+        return h_ != INVALID_HANDLE_VALUE;
+    }
+    bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
+    {
+        DWORD gelesen = 0;
+        bool ok = lesen_bei(h_, at, to, static_cast<DWORD>(n > 0x100000 ? 0x100000 : n), gelesen);
+        got = gelesen;
+        return kept(ok);
+    }
+    bool size(std::uint64_t& bytes) override
+    {
+        LARGE_INTEGER groesse{};
+        bool ok = GetFileSizeEx(h_, &groesse) != 0;
+        bytes = ok ? static_cast<std::uint64_t>(groesse.QuadPart) : 0;
+        return kept(ok);
+    }
+    bool write(std::string_view daten) override { return kept(alles_schreiben(h_, daten)); }
+    bool sync() override { return kept(FlushFileBuffers(h_) != 0); }
+    // Through a handle that may cut (the one for appending may not).
+    bool cut(std::uint64_t bytes) override
+    {
+        HANDLE w = CreateFileW(p_.c_str(), GENERIC_WRITE, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (w == INVALID_HANDLE_VALUE)
+            return kept(false);
+        LARGE_INTEGER wo;
+        wo.QuadPart = static_cast<LONGLONG>(bytes);
+        bool ok = SetFilePointerEx(w, wo, nullptr, FILE_BEGIN) && SetEndOfFile(w) && FlushFileBuffers(w);
+        kept(ok);
+        CloseHandle(w);
+        return ok;
+    }
+    std::string reason() override { return grund(code_); }
+
+private:
+    // `ok`, keeping the error where it is not.
+    bool kept(bool ok)
+    {
+        if (!ok)
+            code_ = GetLastError();
+        return ok;
+    }
+    std::wstring p_;
+    Sperre sperre_;
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+    DWORD code_ = ERROR_SUCCESS;
+};
+
 } // namespace
 
 std::string heft_datei_ort()
@@ -247,68 +307,21 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
         CloseHandle(h);
         return false;
     }
-    static char puffer[65536];
-    bool gut = true;
-    for (unsigned long long at = 0;;) {
-        DWORD n;
-        if (!lesen_bei(h, at, puffer, sizeof puffer, n)) {
-            fehler = grund(GetLastError());
-            gut = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        stueck(std::string_view(puffer, n));
-        at += n;
-    }
+    bool gut = stueckweise_lesen(h, stueck);
+    if (!gut)
+        fehler = grund(GetLastError());
     CloseHandle(h);
     return gut;
 }
 
-bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
 {
-    const std::wstring p = pfad();
-    Sperre sperre(p);
-    HANDLE h = oeffnen(p, fehler);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    // Its first bytes and its last one: whether it is the program's own,
-    // and whether its last row ended.
-    char anfang[256];
-    DWORD n = 0;
-    LARGE_INTEGER groesse{};
-    char letztes = '\n';
-    DWORD eins = 0;
-    bool gut = lesen_bei(h, 0, anfang, sizeof anfang, n) && GetFileSizeEx(h, &groesse);
-    if (gut && groesse.QuadPart > 0)
-        gut = lesen_bei(h, static_cast<unsigned long long>(groesse.QuadPart - 1), &letztes, 1, eins) && eins == 1;
-    std::string daten;
-    if (gut && !heft_anhang(std::string_view(anfang, n), letztes, zeile, daten, fehler)) {
-        CloseHandle(h);
-        return false;
-    }
-    if (!gut) {
-        fehler = grund(GetLastError());
-        CloseHandle(h);
-        return false;
-    }
-    if (!alles_schreiben(h, daten) || !FlushFileBuffers(h)) {
-        fehler = grund(GetLastError());
-        CloseHandle(h);
-        // No part of a row stays behind: the file cut back to where it
-        // was, through a handle that may do so (the mutex keeps every
-        // other drill out meanwhile).
-        HANDLE w = CreateFileW(p.c_str(), GENERIC_WRITE, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (w != INVALID_HANDLE_VALUE) {
-            if (SetFilePointerEx(w, groesse, nullptr, FILE_BEGIN) && SetEndOfFile(w))
-                FlushFileBuffers(w);
-            CloseHandle(w);
-        }
-        return false;
-    }
-    CloseHandle(h);
-    return true;
+    auto datei = std::make_unique<Angehaengt>(pfad());
+    if (!datei->open(fehler))
+        return nullptr;
+    return datei;
 }
+
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
@@ -330,28 +343,52 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
             return false;
         }
     }
-    std::string inhalt;
-    bool gut = alles_lesen(h, inhalt);
-    DWORD code = GetLastError();
-    CloseHandle(h);
-    if (!gut) {
-        fehler = grund(code);
-        return false;
-    }
-    std::string neuer, warum;
-    neu.stueck(inhalt, neuer);
-    if (!neu.ende(neuer, warum)) {
-        fehler = warum;
-        return false;
-    }
-    std::wstring datei = neue_datei(p, neuer);
-    gut = !datei.empty() && MoveFileExW(datei.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!gut) {
+    // The old file, piece by piece, into a new one beside it: what `neu`
+    // makes is written whenever it has grown past a piece. Both are closed
+    // before the new one is moved over the old (Windows refuses to replace
+    // an open file); the mutex keeps every other drill out meanwhile.
+    std::wstring datei = p + L".neu-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE w = CreateFileW(datei.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (w == INVALID_HANDLE_VALUE) {
         fehler = grund(GetLastError());
-        if (!datei.empty())
-            DeleteFileW(datei.c_str());
+        CloseHandle(h);
+        return false;
     }
-    return gut;
+    std::string daten, warum;
+    DWORD code = ERROR_SUCCESS;
+    auto schreiben = [&] {
+        if (code == ERROR_SUCCESS && !alles_schreiben(w, daten))
+            code = GetLastError();
+        daten.clear();
+    };
+    neu.weiter = [&](std::string&) { schreiben(); };
+    struct Ende {
+        HeftNeu& neu;
+        ~Ende() { neu.weiter = nullptr; }
+    } ende{neu};
+    bool gut = stueckweise_lesen(h, [&](std::string_view stueck) {
+        neu.stueck(stueck, daten);
+        if (daten.size() >= (1 << 16))
+            schreiben();
+    });
+    if (!gut)
+        code = GetLastError();
+    else if (!neu.ende(daten, warum))
+        gut = false;
+    schreiben();
+    if (gut && code == ERROR_SUCCESS && !FlushFileBuffers(w))
+        code = GetLastError();
+    CloseHandle(w);
+    CloseHandle(h);
+    if (gut && code == ERROR_SUCCESS
+        && !MoveFileExW(datei.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        code = GetLastError();
+    if (!gut || code != ERROR_SUCCESS) {
+        fehler = !gut && code == ERROR_SUCCESS ? warum : grund(code);
+        DeleteFileW(datei.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)

@@ -298,6 +298,32 @@ bool heft_anhang(std::string_view anfang, char letztes, std::string_view zeile, 
     return true;
 }
 
+bool heft_anhaengen(HeftDatei& datei, std::string_view zeile, std::string& fehler)
+{
+    // Its first bytes and its last one: whether it is the program's own,
+    // and whether its last row ended.
+    char anfang[256];
+    std::size_t n = 0, eins = 0;
+    std::uint64_t groesse = 0;
+    char letztes = '\n';
+    if (!datei.read_at(0, anfang, sizeof anfang, n) || !datei.size(groesse)
+        || (groesse > 0 && (!datei.read_at(groesse - 1, &letztes, 1, eins) || eins != 1))) {
+        fehler = datei.reason();
+        return false;
+    }
+    std::string daten;
+    if (!heft_anhang(std::string_view(anfang, n), letztes, zeile, daten, fehler))
+        return false;
+    if (!datei.write(daten) || !datei.sync()) {
+        fehler = datei.reason();
+        // No part of a row stays behind: the file as it was.
+        if (datei.cut(groesse))
+            datei.sync();
+        return false;
+    }
+    return true;
+}
+
 std::int64_t heft_zeitpunkt(std::string_view zeit)
 {
     std::int64_t t = 0;
@@ -437,8 +463,7 @@ bool HeftZeilenweise::ende(std::string& neu, std::string& warum)
         warum = heft_grund(HeftGrund::FREMD);
         return false;
     }
-    schluss(neu);
-    return true;
+    return schluss(neu, warum);
 }
 
 void HeftOhne::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
@@ -452,18 +477,32 @@ void HeftOhne::zeile(std::string_view zeile, std::string_view mit_ende, bool gan
         neu += mit_ende;
 }
 
-bool HeftDazu::datei(std::string_view inhalt, std::string& warum)
+HeftDazu::Eintrag HeftDazu::abdruck(std::string_view zeile, std::uint32_t nr)
 {
-    Ergebnis e;
-    std::vector<std::pair<std::string, std::size_t>> zeilen;
+    // FNV-1a over the bytes, and a multiply-and-fold hash of its own: two
+    // functions apart, 96 bits together.
+    std::uint64_t a = 0xcbf29ce484222325u, b = 0x9e3779b97f4a7c15u;
+    for (unsigned char ch : zeile) {
+        a = (a ^ ch) * 0x100000001b3u;
+        b = (b + ch) * 0xff51afd7ed558ccdu;
+        b ^= b >> 29;
+    }
+    return {a, static_cast<std::uint32_t>(b >> 32), nr};
+}
+
+bool HeftDazu::zeilen(std::size_t n, const std::function<void(const std::string&)>& jede, int& unlesbar,
+                      std::string& warum)
+{
+    unlesbar = 0;
     HeftLeser leser([&](std::string_view zeile, std::string_view, bool ganz) {
         HeftZeile z;
         if (ganz && heft_zeile_lesen(zeile, z))
-            zeilen.push_back({heft_zeile(z), ergebnisse_.size()});
+            jede(heft_zeile(z));
         else if (!zeile.empty())
-            ++e.unlesbar;
+            ++unlesbar;
     });
-    leser.stueck(inhalt);
+    if (!lesen_(n, [&](std::string_view stueck) { leser.stueck(stueck); }, warum))
+        return false;
     leser.ende();
     if (leser.leer()) {
         warum = heft_grund(HeftGrund::LEER);
@@ -473,14 +512,64 @@ bool HeftDazu::datei(std::string_view inhalt, std::string& warum)
         warum = heft_grund(HeftGrund::FREMD);
         return false;
     }
-    for (auto& zeile : zeilen) {
-        if (offen_.insert(zeile.first).second)
-            zeilen_.push_back(std::move(zeile));
-        else
-            ++e.schon_da; // twice among the files given
-    }
-    ergebnisse_.push_back(e);
     return true;
+}
+
+bool HeftDazu::datei(std::string& warum)
+{
+    Ergebnis e;
+    std::size_t vorher = eintraege_.size();
+    std::uint32_t erste = zeilen_;
+    bool gut = zeilen(
+        ergebnisse_.size(),
+        [&](const std::string& zeile) {
+            if (zeilen_ < IM_HEFT)
+                eintraege_.push_back(abdruck(zeile, zeilen_++));
+        },
+        e.unlesbar, warum);
+    if (gut && zeilen_ >= IM_HEFT) {
+        warum = "zu viele Zeilen auf einmal";
+        gut = false;
+    }
+    if (!gut) {
+        eintraege_.resize(vorher);
+        zeilen_ = erste;
+        return false;
+    }
+    erste_.push_back(erste);
+    ergebnisse_.push_back(e);
+    geordnet_ = false;
+    return true;
+}
+
+void HeftDazu::ordnen()
+{
+    if (geordnet_)
+        return;
+    geordnet_ = true;
+    std::sort(eintraege_.begin(), eintraege_.end(),
+              [](const Eintrag& x, const Eintrag& y) { return std::tie(x.a, x.b, x.nr) < std::tie(y.a, y.b, y.nr); });
+    // A row twice among the files given: the first stays, the others are
+    // there already.
+    std::size_t behalten = 0;
+    for (std::size_t n = 0; n < eintraege_.size(); ++n) {
+        const Eintrag& e = eintraege_[n];
+        if (behalten > 0 && eintraege_[behalten - 1].a == e.a && eintraege_[behalten - 1].b == e.b) {
+            std::size_t datei = static_cast<std::size_t>(std::upper_bound(erste_.begin(), erste_.end(), e.nr) - erste_.begin()) - 1;
+            ++ergebnisse_[datei].schon_da;
+        } else {
+            eintraege_[behalten++] = e;
+        }
+    }
+    eintraege_.resize(behalten);
+}
+
+HeftDazu::Eintrag* HeftDazu::finden(const Eintrag& e)
+{
+    auto at = std::lower_bound(eintraege_.begin(), eintraege_.end(), e, [](const Eintrag& x, const Eintrag& y) {
+        return std::tie(x.a, x.b) < std::tie(y.a, y.b);
+    });
+    return at != eintraege_.end() && at->a == e.a && at->b == e.b ? &*at : nullptr;
 }
 
 void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
@@ -488,21 +577,51 @@ void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool gan
     if (!ganz)
         return; // an answer cut short at the end: never finished
     neu += mit_ende;
+    ordnen();
     HeftZeile z;
-    if (!offen_.empty() && heft_zeile_lesen(zeile, z))
-        offen_.erase(heft_zeile(z));
+    if (!eintraege_.empty() && heft_zeile_lesen(zeile, z)) {
+        if (Eintrag* e = finden(abdruck(heft_zeile(z), 0)))
+            e->nr |= IM_HEFT;
+    }
 }
 
-void HeftDazu::schluss(std::string& neu)
+bool HeftDazu::schluss(std::string& neu, std::string& warum)
 {
-    for (const auto& [zeile, datei] : zeilen_) {
-        if (offen_.count(zeile)) {
-            neu += zeile;
-            ++ergebnisse_[datei].neu;
-        } else {
-            ++ergebnisse_[datei].schon_da;
-        }
+    ordnen();
+    // The files again, in order: each row new to the record is written
+    // where it first came.
+    std::uint32_t nr = 0;
+    bool gleich = true;
+    for (std::size_t datei = 0; datei < ergebnisse_.size() && gleich; ++datei) {
+        Ergebnis& ergebnis = ergebnisse_[datei];
+        int unlesbar = 0;
+        bool gut = zeilen(
+            datei,
+            [&](const std::string& zeile) {
+                Eintrag* e = gleich ? finden(abdruck(zeile, 0)) : nullptr;
+                if (!e) {
+                    gleich = false;
+                } else if ((e->nr & ~IM_HEFT) == nr) {
+                    if (e->nr & IM_HEFT) {
+                        ++ergebnis.schon_da;
+                    } else {
+                        neu += zeile;
+                        ++ergebnis.neu;
+                        weitergeben(neu);
+                    }
+                }
+                ++nr;
+            },
+            unlesbar, warum);
+        if (!gut)
+            return false;
+        gleich = gleich && unlesbar == ergebnis.unlesbar && nr == (datei + 1 < erste_.size() ? erste_[datei + 1] : zeilen_);
     }
+    if (!gleich) {
+        warum = "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert";
+        return false;
+    }
+    return true;
 }
 
 std::string heft_grund(HeftGrund grund)

@@ -22,7 +22,6 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,6 +64,33 @@ std::vector<HeftZeile> heft_lesen(std::string_view inhalt);
 // the program's own: nothing is written to it then.
 bool heft_anhang(std::string_view anfang, char letztes, std::string_view zeile, std::string& daten,
                  std::string& warum);
+
+// The record's file opened for an append, locked against every other
+// drill while it is open: the few calls a platform gives (datei.h), which
+// heft_anhaengen() is written against.
+class HeftDatei {
+public:
+    virtual ~HeftDatei() = default;
+    // Reads up to `n` bytes at `at` into `to`; `got` of them were there.
+    virtual bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) = 0;
+    // The file's size in bytes.
+    virtual bool size(std::uint64_t& bytes) = 0;
+    // Appends all of `daten` at the file's end.
+    virtual bool write(std::string_view daten) = 0;
+    // Puts what was written on the disk.
+    virtual bool sync() = 0;
+    // Cuts the file back to `bytes`.
+    virtual bool cut(std::uint64_t bytes) = 0;
+    // Why the last call failed, in German.
+    virtual std::string reason() = 0;
+};
+
+// Appends one whole row to `datei` in one write: after a line end where
+// the last row was cut short, never to a file that is not the program's
+// own (heft_anhang), and on the disk before it returns true. Otherwise
+// `fehler` says why, and the file is as it was: a write that came back
+// short, or that did not reach the disk, is cut off again.
+bool heft_anhaengen(HeftDatei& datei, std::string_view zeile, std::string& fehler);
 
 // Reads `zeile` (one line without its line end) as a row; false where it
 // is none.
@@ -296,8 +322,21 @@ public:
     virtual void stueck(std::string_view alt, std::string& neu) = 0;
     // The old file has ended: the rest of the new one is appended to
     // `neu`. False, with the reason in `warum`, where the old file is not
-    // the program's own: nothing may change then.
+    // the program's own or the new one cannot be made: nothing may change
+    // then.
     virtual bool ende(std::string& neu, std::string& warum) = 0;
+    // Set by the platform: writes what `neu` holds and empties it. A long
+    // end hands its bytes on through it, so that the new file is never
+    // held whole.
+    std::function<void(std::string& neu)> weiter;
+
+protected:
+    // Hands `neu` on through `weiter` once it has grown past a piece.
+    void weitergeben(std::string& neu)
+    {
+        if (weiter && neu.size() >= (1u << 16))
+            weiter(neu);
+    }
 };
 
 // A new record made line by line from the old one: the header first, and
@@ -312,8 +351,9 @@ protected:
     HeftZeilenweise();
     // One line of the old file, as HeftLeser hands it on.
     virtual void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) = 0;
-    // The old file has ended, and was the program's own.
-    virtual void schluss(std::string&) {}
+    // The old file has ended, and was the program's own: what follows its
+    // lines. False with the reason where the new file cannot be made.
+    virtual bool schluss(std::string&, std::string&) { return true; }
 
 private:
     std::string* neu_ = nullptr;
@@ -338,24 +378,55 @@ private:
 // The record with the rows of other devices' records added: a row equal in
 // every field to one there already is not added again. Each line of the
 // record stays as it was; the new rows follow at its end.
+//
+// The rows to add are never held: each is known by a fingerprint of its
+// text (96 bits, so that two different rows of a few million share one
+// about once in 10^16 imports), in one sorted array of 16 bytes a row.
+// The files are read twice, once to check them and take their
+// fingerprints before anything changes, and again at the record's end to
+// write the rows that are new; a file that reads otherwise the second
+// time fails the rewrite.
 class HeftDazu : public HeftZeilenweise {
 public:
     // What became of one file's rows.
     struct Ergebnis {
         int neu = 0, schon_da = 0, unlesbar = 0;
     };
-    // Reads the next file to add, whole; false with the reason where it is
-    // not a record of the program.
-    bool datei(std::string_view inhalt, std::string& warum);
+    // Reads file `n` of those to add from its start, piece by piece, into
+    // `stueck`; false with the reason where it cannot be read or is not
+    // there.
+    using Lesen = std::function<bool(std::size_t n, const std::function<void(std::string_view)>& stueck,
+                                     std::string& warum)>;
+    explicit HeftDazu(Lesen lesen) : lesen_(std::move(lesen)) {}
+    // Reads the next file to add (0, 1, ...); false with the reason where
+    // it cannot be read or is not a record of the program.
+    bool datei(std::string& warum);
     bool anlegen() const override { return true; }
     // For each file given, in order, once the rewrite is made.
     const std::vector<Ergebnis>& ergebnisse() const { return ergebnisse_; }
 
 private:
+    // A row's fingerprint, and the number of the first row (across the
+    // files, in order) that has it; its top bit: the record has it.
+    struct Eintrag {
+        std::uint64_t a;
+        std::uint32_t b;
+        std::uint32_t nr;
+    };
+    static constexpr std::uint32_t IM_HEFT = 1u << 31;
+    static Eintrag abdruck(std::string_view zeile, std::uint32_t nr);
+    void ordnen();
+    Eintrag* finden(const Eintrag& e);
+    // The file `n`'s readable rows, each in its text as the record writes
+    // it, and how many lines did not read.
+    bool zeilen(std::size_t n, const std::function<void(const std::string&)>& jede, int& unlesbar, std::string& warum);
     void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
-    void schluss(std::string& neu) override;
-    std::vector<std::pair<std::string, std::size_t>> zeilen_; // the line, from which file
-    std::unordered_set<std::string> offen_;                     // lines not in the record (yet)
+    bool schluss(std::string& neu, std::string& warum) override;
+    Lesen lesen_;
+    std::vector<Eintrag> eintraege_;
+    std::vector<std::uint32_t> erste_; // each file's first row number
+    std::uint32_t zeilen_ = 0;
+    bool geordnet_ = false;
     std::vector<Ergebnis> ergebnisse_;
 };
 

@@ -216,17 +216,27 @@ std::string zeilen(int n)
 
 } // namespace
 
+bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
+{
+    std::unique_ptr<HeftDatei> datei = heft_datei_oeffnen(fehler);
+    return datei && heft_anhaengen(*datei, zeile, fehler);
+}
+
 bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& fehler)
 {
-    // Every file is read and checked before the record changes at all.
-    HeftDazu dazu;
-    for (const std::string& datei : dateien) {
-        std::string inhalt, warum;
+    // Every file is read and checked before the record changes at all;
+    // the rewrite reads them once more for the rows it adds.
+    HeftDazu dazu([&](std::size_t n, const std::function<void(std::string_view)>& stueck, std::string& warum) {
         bool da = false;
-        bool gut = heft_datei_lesen(datei, [&](std::string_view stueck) { inhalt.append(stueck); }, da, warum);
-        if (gut && !da)
+        if (!heft_datei_lesen(dateien[n], stueck, da, warum))
+            return false;
+        if (!da)
             warum = heft_grund(HeftGrund::FEHLT);
-        if (!gut || !da || !dazu.datei(inhalt, warum)) {
+        return da;
+    });
+    for (const std::string& datei : dateien) {
+        std::string warum;
+        if (!dazu.datei(warum)) {
             fehler = "kopfrechnen: " + datei + " wird nicht \u00fcbernommen: " + warum + "; das Heft bleibt, wie es war";
             return false;
         }

@@ -97,9 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     // The record taken into itself adds nothing and changes nothing but a
     // last line cut short.
-    HeftDazu dazu;
+    HeftDazu dazu([&](std::size_t, const std::function<void(std::string_view)>& stueck, std::string&) {
+        stueck(std::string_view(file).substr(0, cut));
+        stueck(std::string_view(file).substr(cut));
+        return true;
+    });
     std::string why_not;
-    if (dazu.datei(file, why_not)) {
+    if (dazu.datei(why_not)) {
         std::string again;
         dazu.stueck(file, again);
         if (!dazu.ende(again, why_not) || dazu.ergebnisse().at(0).neu != 0 || heft_lesen(again).size() != rows.size())

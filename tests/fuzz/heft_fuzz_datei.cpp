@@ -26,14 +26,41 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
     return true;
 }
 
-bool heft_datei_anhaengen(std::string_view zeile, std::string&)
+// The record in memory, started anew when it grows past a megabyte.
+class Angehaengt : public HeftDatei {
+public:
+    Angehaengt()
+    {
+        if (record.empty() || record.size() > (1 << 20))
+            record = HEFT_KOPF;
+    }
+    bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
+    {
+        got = at < record.size() ? record.copy(to, n, static_cast<std::size_t>(at)) : 0;
+        return true;
+    }
+    bool size(std::uint64_t& bytes) override
+    {
+        bytes = record.size();
+        return true;
+    }
+    bool write(std::string_view daten) override
+    {
+        record += daten;
+        return true;
+    }
+    bool sync() override { return true; }
+    bool cut(std::uint64_t bytes) override
+    {
+        record.resize(static_cast<std::size_t>(bytes));
+        return true;
+    }
+    std::string reason() override { return ""; }
+};
+
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
 {
-    if (record.empty())
-        record = HEFT_KOPF;
-    if (record.size() > (1 << 20))
-        record = HEFT_KOPF;
-    record += zeile;
-    return true;
+    return std::make_unique<Angehaengt>();
 }
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)

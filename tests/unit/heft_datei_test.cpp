@@ -1,6 +1,7 @@
 // The record's rules that every platform's file shares, against small
 // files in memory: a file read in pieces, wherever it is cut; an append
-// after a row cut short and to a file that is not the program's; a record
+// after a row cut short and to a file that is not the program's, and one
+// that fails on the way (a read, a full disk, a sync); a record
 // made anew without a child's rows among lines that are no rows; other
 // devices' rows taken in once; the rows counted by their times.
 #include "heft.h"
@@ -105,6 +106,91 @@ TEST(HeftAnhang, StartsARowOnALineOfItsOwnAndNeverWritesToAForeignFile)
     }
 }
 
+// A record's file in memory, with the faults a disk can have: a read that
+// fails, a write that stops after `platz` bytes (a full disk), a sync or
+// a cut that fails.
+struct Speicher : HeftDatei {
+    std::string inhalt;
+    std::size_t platz = std::string::npos;
+    bool lesen_geht = true, sichern_geht = true, kuerzen_geht = true;
+    std::string warum;
+    bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
+    {
+        got = lesen_geht && at < inhalt.size() ? inhalt.copy(to, n, static_cast<std::size_t>(at)) : 0;
+        return fails_unless(lesen_geht, "Ein-/Ausgabefehler");
+    }
+    bool size(std::uint64_t& bytes) override
+    {
+        bytes = inhalt.size();
+        return true;
+    }
+    bool write(std::string_view daten) override
+    {
+        std::size_t passt = platz == std::string::npos ? daten.size() : std::min(daten.size(), platz);
+        inhalt += daten.substr(0, passt);
+        return fails_unless(passt == daten.size(), "kein Platz mehr auf dem Datentr\u00e4ger");
+    }
+    bool sync() override { return fails_unless(sichern_geht, "Ein-/Ausgabefehler beim Sichern"); }
+    bool cut(std::uint64_t bytes) override
+    {
+        if (kuerzen_geht)
+            inhalt.resize(static_cast<std::size_t>(bytes));
+        return fails_unless(kuerzen_geht, "nicht k\u00fcrzbar");
+    }
+    std::string reason() override { return warum; }
+    bool fails_unless(bool ok, const char* why)
+    {
+        if (!ok)
+            warum = why;
+        return ok;
+    }
+};
+
+// The append sequence that every platform's file goes through: the row
+// whole at the end or the file as it was, with the reason.
+TEST(HeftAnhaengen, AppendsTheRowWholeOrLeavesTheFileAsItWas)
+{
+    const std::string r = row("2026-12-01 09:00:00", "Lea", "3 x 7", 21, 21);
+    const std::string fremd = "\xef\xbb\xbf" "Datum;Punkte\r\n";
+    struct Case {
+        const char* was;
+        std::string inhalt;
+        std::size_t platz;
+        bool lesen, sichern, kuerzen;
+        std::string danach, warum; // the file afterwards; "" where the row went in
+    } cases[] = {
+        {"a whole record", KOPF + r, std::string::npos, true, true, true, KOPF + r + r, ""},
+        {"a new record, its header alone", KOPF, std::string::npos, true, true, true, KOPF + r, ""},
+        {"a last row cut short", KOPF + "2026-12-01 09:0", std::string::npos, true, true, true,
+         KOPF + "2026-12-01 09:0\r\n" + r, ""},
+        {"another program's file", fremd, std::string::npos, true, true, true, fremd,
+         "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)"},
+        {"an empty file", "", std::string::npos, true, true, true, "",
+         "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)"},
+        {"a read that fails", KOPF + r, std::string::npos, false, true, true, KOPF + r, "Ein-/Ausgabefehler"},
+        {"a full disk, the row half written", KOPF + r, 20, true, true, true, KOPF + r,
+         "kein Platz mehr auf dem Datentr\u00e4ger"},
+        {"a full disk, nothing written", KOPF + r, 0, true, true, true, KOPF + r,
+         "kein Platz mehr auf dem Datentr\u00e4ger"},
+        {"a sync that fails", KOPF + r, std::string::npos, true, false, true, KOPF + r,
+         "Ein-/Ausgabefehler beim Sichern"},
+        {"a full disk and no cut: the write's reason", KOPF + r, 20, true, true, false, KOPF + r + r.substr(0, 20),
+         "kein Platz mehr auf dem Datentr\u00e4ger"},
+    };
+    for (const Case& c : cases) {
+        Speicher datei;
+        datei.inhalt = c.inhalt;
+        datei.platz = c.platz;
+        datei.lesen_geht = c.lesen;
+        datei.sichern_geht = c.sichern;
+        datei.kuerzen_geht = c.kuerzen;
+        std::string fehler;
+        EXPECT_EQ(heft_anhaengen(datei, r, fehler), c.warum.empty()) << c.was;
+        EXPECT_EQ(fehler, c.warum) << c.was;
+        EXPECT_EQ(datei.inhalt, c.danach) << c.was;
+    }
+}
+
 // Runs `neu` over `file` in pieces of `stueck` bytes; what it makes, or
 // "REFUSED: reason".
 std::string umgeschrieben(HeftNeu& neu, const std::string& file, std::size_t stueck)
@@ -143,16 +229,32 @@ TEST(HeftOhne, RemovesTheChildsRowsAndKeepsEveryOtherLineInItsPlace)
     }
 }
 
+// The files to take in, as a platform reads them: in pieces of 5 bytes;
+// a name with no file is missing.
+HeftDazu::Lesen aus(const std::vector<std::string>& dateien)
+{
+    return [&dateien](std::size_t n, const std::function<void(std::string_view)>& stueck, std::string& warum) {
+        if (n >= dateien.size()) {
+            warum = "fehlt";
+            return false;
+        }
+        for (std::size_t at = 0; at < dateien[n].size(); at += 5)
+            stueck(std::string_view(dateien[n]).substr(at, 5));
+        return true;
+    };
+}
+
 TEST(HeftDazu, TakesInEachRowOnceAndRefusesAFileThatIsNoRecord)
 {
     const std::string a = row("2026-12-01 09:00:00", "Lea", "3 x 7", 21, 21);
     const std::string b = row("2026-12-02 09:00:00", "Lea", "6 x 7", 42, 40);
     const std::string c = row("2026-12-03 09:00:00", "Tom", "2 x 5", 10, 10);
-    HeftDazu dazu;
+    std::vector<std::string> dateien = {KOPF + a + b + "eine Notiz\r\n", KOPF + b + c + c, KOPF};
+    HeftDazu dazu(aus(dateien));
     std::string warum;
-    ASSERT_TRUE(dazu.datei(KOPF + a + b + "eine Notiz\r\n", warum)) << warum;
-    ASSERT_TRUE(dazu.datei(KOPF + b + c + c, warum)) << warum;
-    ASSERT_TRUE(dazu.datei(KOPF, warum)) << warum;
+    ASSERT_TRUE(dazu.datei(warum)) << warum;
+    ASSERT_TRUE(dazu.datei(warum)) << warum;
+    ASSERT_TRUE(dazu.datei(warum)) << warum;
     EXPECT_EQ(umgeschrieben(dazu, KOPF + a + "2026-12-04 09:0", 5), KOPF + a + b + c);
     ASSERT_EQ(dazu.ergebnisse().size(), 3u);
     EXPECT_EQ(dazu.ergebnisse()[0].neu, 1);
@@ -163,17 +265,86 @@ TEST(HeftDazu, TakesInEachRowOnceAndRefusesAFileThatIsNoRecord)
     EXPECT_EQ(dazu.ergebnisse()[2].neu + dazu.ergebnisse()[2].schon_da, 0);
 
     // Into no record yet: it is made.
-    HeftDazu neu;
-    ASSERT_TRUE(neu.datei(KOPF + a, warum));
+    std::vector<std::string> eine = {KOPF + a};
+    HeftDazu neu(aus(eine));
+    ASSERT_TRUE(neu.datei(warum));
     EXPECT_TRUE(neu.anlegen());
     EXPECT_EQ(umgeschrieben(neu, "", 1), KOPF + a);
 
     for (const auto& [file, reason] : {std::pair{std::string("\xef\xbb\xbf" "Datum;Punkte\r\n"), "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)"},
                                       std::pair{std::string(""), "die Datei ist leer, kein Heft von kopfrechnen"}}) {
-        HeftDazu refused;
-        EXPECT_FALSE(refused.datei(file, warum));
+        std::vector<std::string> falsche = {file};
+        HeftDazu refused(aus(falsche));
+        EXPECT_FALSE(refused.datei(warum));
         EXPECT_EQ(warum, reason);
     }
+    std::vector<std::string> keine;
+    HeftDazu missing(aus(keine));
+    EXPECT_FALSE(missing.datei(warum));
+    EXPECT_EQ(warum, "fehlt");
+}
+
+// The rows are read again for the rewrite: a file that reads otherwise
+// then (changed, cut, gone) fails it, and nothing is written.
+TEST(HeftDazu, AFileThatChangesMeanwhileFailsTheRewrite)
+{
+    const std::string a = row("2026-12-01 09:00:00", "Lea", "3 x 7", 21, 21);
+    const std::string b = row("2026-12-02 09:00:00", "Lea", "6 x 7", 42, 40);
+    for (const std::string& danach : {KOPF + a + row("2026-12-02 09:00:00", "Lea", "6 x 7", 42, 42), KOPF + a,
+                                      KOPF + a + b + b, KOPF + a + b + "eine Notiz\r\n", std::string("")}) {
+        std::vector<std::string> dateien = {KOPF + a + b};
+        HeftDazu dazu(aus(dateien));
+        std::string warum;
+        ASSERT_TRUE(dazu.datei(warum));
+        dateien[0] = danach;
+        std::string out;
+        dazu.stueck(KOPF, out);
+        EXPECT_FALSE(dazu.ende(out, warum)) << danach;
+        EXPECT_FALSE(warum.empty());
+    }
+}
+
+// Many rows: each new one once, in the files' order, those in the record
+// or twice among the files counted as there already; the new file handed
+// on in pieces through `weiter`, never whole.
+TEST(HeftDazu, ManyRowsInTheirOrderHandedOnInPieces)
+{
+    std::string record = KOPF, first = KOPF, second = KOPF, want_first, want_second;
+    for (int n = 0; n < 30000; ++n) {
+        char zeit[32];
+        std::snprintf(zeit, sizeof zeit, "2026-12-%02d %02d:%02d:%02d", 1 + n / 3600 % 28, n / 60 % 60, n % 60, n % 13);
+        std::string r = row(zeit, n % 3 ? "Lea" : "Tom", "3 x 7", 21, 21 - n % 2);
+        if (n % 4 == 0)
+            record += r;
+        (n % 2 ? second : first) += r;
+        if (n % 5 == 0)
+            second += r; // twice among the files, or in the same one
+        if (n % 4 != 0)
+            (n % 2 ? want_second : want_first) += r;
+    }
+    std::vector<std::string> dateien = {first, second};
+    HeftDazu dazu(aus(dateien));
+    std::string warum;
+    ASSERT_TRUE(dazu.datei(warum));
+    ASSERT_TRUE(dazu.datei(warum));
+    std::string out, written;
+    std::size_t groesste = 0;
+    dazu.weiter = [&](std::string& neu) {
+        groesste = std::max(groesste, neu.size());
+        written += neu;
+        neu.clear();
+    };
+    dazu.stueck(record, out);
+    written += out;
+    out.clear();
+    ASSERT_TRUE(dazu.ende(out, warum)) << warum;
+    written += out;
+    EXPECT_TRUE(written == record + want_first + want_second); // (too long to show)
+    EXPECT_LT(groesste, std::size_t{1} << 17);
+    int neu = dazu.ergebnisse()[0].neu + dazu.ergebnisse()[1].neu;
+    int schon = dazu.ergebnisse()[0].schon_da + dazu.ergebnisse()[1].schon_da;
+    EXPECT_EQ(neu, 30000 - 7500);
+    EXPECT_EQ(schon, 7500 + 6000);
 }
 
 TEST(HeftStand, CountsTheRowsByTheirTimesNotTheirPlace)
