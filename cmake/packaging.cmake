@@ -233,13 +233,13 @@ elseif(EMSCRIPTEN)
   configure_file(${packaging}/manifest.webmanifest.in manifest.webmanifest @ONLY)
 
   # The page, with the drill's first screen in it as the program just built
-  # writes it (web/first-screen.mjs runs the module in Node).
+  # writes it (web/tools/first-screen.mjs runs the module in Node).
   find_program(KOPFRECHNEN_NODE NAMES node nodejs REQUIRED)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/index.html
-    COMMAND ${KOPFRECHNEN_NODE} ${PROJECT_SOURCE_DIR}/web/first-screen.mjs
+    COMMAND ${KOPFRECHNEN_NODE} ${PROJECT_SOURCE_DIR}/web/tools/first-screen.mjs
       $<TARGET_FILE:kopfrechnen> $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
       ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html
-    DEPENDS kopfrechnen web/index.html web/first-screen.mjs web/session.js
+    DEPENDS kopfrechnen web/index.html web/tools/first-screen.mjs web/session.js
     COMMENT "The page with the drill's first screen")
   add_custom_target(page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)
 

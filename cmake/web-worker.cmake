@@ -38,7 +38,7 @@ configure_file(${KOPFRECHNEN_WORKER_TEMPLATE} ${SITE}/sw.js @ONLY)
 message(STATUS "Service worker: ${SITE}/sw.js, store kopfrechnen-${KOPFRECHNEN_STORE}")
 
 # Every file of the site also precompressed, for hosts that serve such files
-# as they are (web/serve.mjs does): gzip always, Brotli where Debian's
+# as they are (web/tools/serve.mjs does): gzip always, Brotli where Debian's
 # brotli is there. Made anew on every run, so that none is stale and none
 # is left of a file named anew.
 file(GLOB stale ${SITE}/*.gz ${SITE}/*.br)

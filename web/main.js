@@ -23,7 +23,7 @@
 // the program took is remembered on the device; one it refused is shown
 // with the program's message, and the standard drill starts.
 //
-// The standard drill's first screen comes with the page (first-screen.mjs
+// The standard drill's first screen comes with the page (tools/first-screen.mjs
 // put it in at build time, from the program's own first write), so that
 // the terminal shows it at once; the program is fetched meanwhile.
 
@@ -100,7 +100,7 @@ function beep() {
 }
 
 // The first screen of the standard drill as the program writes it, put
-// into the page at build time (web/first-screen.mjs), or null.
+// into the page at build time (web/tools/first-screen.mjs), or null.
 const FIRST_SCREEN = JSON.parse(document.getElementById('first-screen').textContent);
 
 const mirrored = mirror(document.getElementById('screen-text'), document.getElementById('task-line'),

@@ -9,7 +9,7 @@
 // without a screen; the record's calls (heftTeil and the others) reach its
 // store, and datei() hands it a file the grown-up chose. programPage()
 // makes that object, for a session, for a run without a terminal, and for
-// the capture of the first screen at build time (first-screen.mjs).
+// the capture of the first screen at build time (tools/first-screen.mjs).
 
 import { COLS, ROWS, FONT_FAMILY, apply, estimated, touch } from './layout.js';
 import { runInstance } from './program.js';

@@ -290,7 +290,7 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
 
     // The ten tasks most often wrong, the latest wrong first among equals.
     std::vector<std::pair<HeftStand::Schluessel, const HeftStand::AufgabeStand*>> liste;
-    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel schluessel, const HeftStand::AufgabeStand& a) {
+    kind.aufgaben.for_each([&](HeftStand::Schluessel schluessel, const HeftStand::AufgabeStand& a) {
         if (a.falsch > 0)
             liste.push_back({schluessel, &a});
     });

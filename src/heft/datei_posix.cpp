@@ -65,7 +65,7 @@ std::string grund()
 
 // Makes the folders of `pfad` up to its last '/', as mkdir -p does, for
 // the user alone; false (errno set) where one cannot be made.
-bool ordner_machen(const std::string& pfad)
+bool make_folders(const std::string& pfad)
 {
     for (std::size_t at = pfad.find('/', 1); at != std::string::npos; at = pfad.find('/', at + 1))
         if (mkdir(pfad.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST)
@@ -75,7 +75,7 @@ bool ordner_machen(const std::string& pfad)
 
 // Writes all of `daten` to `fd`; false on a write that fails or takes
 // nothing (a full disk).
-bool alles_schreiben(int fd, std::string_view daten)
+bool write_all(int fd, std::string_view daten)
 {
     while (!daten.empty()) {
         ssize_t n = write(fd, daten.data(), daten.size());
@@ -92,7 +92,7 @@ bool alles_schreiben(int fd, std::string_view daten)
 }
 
 // Reads `fd` from its start in pieces into `stueck`.
-bool stueckweise_lesen(int fd, const std::function<void(std::string_view)>& stueck)
+bool read_in_pieces(int fd, const std::function<void(std::string_view)>& stueck)
 {
     static char puffer[1 << 16];
     for (off_t at = 0;;) {
@@ -109,7 +109,7 @@ bool stueckweise_lesen(int fd, const std::function<void(std::string_view)>& stue
 }
 
 // Waits for `art` of flock on `fd`, also across signals.
-bool sperren(int fd, int art)
+bool lock(int fd, int art)
 {
     while (flock(fd, art) != 0)
         if (errno != EINTR)
@@ -118,7 +118,7 @@ bool sperren(int fd, int art)
 }
 
 // Why the file open at `fd` is no record: "" for a regular file.
-std::string keine_datei(int fd)
+std::string not_regular(int fd)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
@@ -131,7 +131,7 @@ std::string keine_datei(int fd)
 // Opens `pfad` with `art` (O_RDONLY, O_RDWR, ...) without waiting on a FIFO
 // or a device, and only if it is a regular file; -1 with `fehler` set
 // otherwise (errno ENOENT where there is none).
-int datei_oeffnen(const std::string& pfad, int art, std::string& fehler)
+int open_regular(const std::string& pfad, int art, std::string& fehler)
 {
     int fd = open(pfad.c_str(), art | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -148,7 +148,7 @@ int datei_oeffnen(const std::string& pfad, int art, std::string& fehler)
         errno = code;
         return -1;
     }
-    std::string warum = keine_datei(fd);
+    std::string warum = not_regular(fd);
     if (!warum.empty()) {
         fehler = warum;
         close(fd);
@@ -161,7 +161,7 @@ int datei_oeffnen(const std::string& pfad, int art, std::string& fehler)
 
 // The file's own path where `pfad` is a symbolic link (or goes through
 // one): the rename of a rewrite goes there, and the link stays a link.
-std::string wirklicher_pfad(const std::string& pfad)
+std::string real_path(const std::string& pfad)
 {
     char* echt = realpath(pfad.c_str(), nullptr);
     if (!echt)
@@ -172,7 +172,7 @@ std::string wirklicher_pfad(const std::string& pfad)
 }
 
 // Syncs the folder of `pfad`, so that a rename in it reaches the disk.
-void ordner_sichern(const std::string& pfad)
+void sync_folder(const std::string& pfad)
 {
     std::string ordner = pfad.substr(0, pfad.rfind('/') + 1);
     int dir = open(ordner.empty() ? "." : ordner.c_str(), O_RDONLY | O_CLOEXEC);
@@ -185,7 +185,7 @@ void ordner_sichern(const std::string& pfad)
 // A new file beside `pfad`, made under another name in the same folder:
 // its name, and its descriptor in `fd`; "" (errno set) where it cannot be
 // made. `modus` is its mode before the umask.
-std::string neue_datei_anfangen(const std::string& pfad, mode_t modus, int& fd)
+std::string begin_new_file(const std::string& pfad, mode_t modus, int& fd)
 {
     std::string neu = pfad + ".neu-" + std::to_string(getpid());
     fd = open(neu.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, modus);
@@ -195,13 +195,13 @@ std::string neue_datei_anfangen(const std::string& pfad, mode_t modus, int& fd)
 // A new file beside `pfad`, made under another name in the same folder
 // and holding `daten`, on the disk: its name, or "" (errno set) with
 // nothing left behind.
-std::string neue_datei(const std::string& pfad, std::string_view daten)
+std::string new_file(const std::string& pfad, std::string_view daten)
 {
     int fd;
-    std::string neu = neue_datei_anfangen(pfad, 0666, fd);
+    std::string neu = begin_new_file(pfad, 0666, fd);
     if (neu.empty())
         return "";
-    bool gut = alles_schreiben(fd, daten) && fsync(fd) == 0;
+    bool gut = write_all(fd, daten) && fsync(fd) == 0;
     int code = errno;
     if (close(fd) != 0 && gut) {
         gut = false;
@@ -220,11 +220,11 @@ std::string neue_datei(const std::string& pfad, std::string_view daten)
 // into place.
 bool anlegen(const std::string& pfad, std::string& fehler)
 {
-    if (!ordner_machen(pfad)) {
+    if (!make_folders(pfad)) {
         fehler = grund();
         return false;
     }
-    std::string neu = neue_datei(pfad, HEFT_KOPF);
+    std::string neu = new_file(pfad, HEFT_KOPF);
     if (neu.empty()) {
         fehler = grund();
         return false;
@@ -233,7 +233,7 @@ bool anlegen(const std::string& pfad, std::string& fehler)
     if (!gut && (errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP)) {
         // A file system without hard links: made in place, header first.
         int in_place = open(pfad.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        gut = in_place >= 0 ? alles_schreiben(in_place, HEFT_KOPF) : errno == EEXIST;
+        gut = in_place >= 0 ? write_all(in_place, HEFT_KOPF) : errno == EEXIST;
         if (in_place >= 0)
             close(in_place);
     }
@@ -244,7 +244,7 @@ bool anlegen(const std::string& pfad, std::string& fehler)
 }
 
 // Whether `fd` is the file that `pfad` names now.
-bool noch_dieselbe(int fd, const std::string& pfad)
+bool still_the_same(int fd, const std::string& pfad)
 {
     struct stat offen, jetzt;
     return fstat(fd, &offen) == 0 && stat(pfad.c_str(), &jetzt) == 0 && offen.st_dev == jetzt.st_dev
@@ -254,10 +254,10 @@ bool noch_dieselbe(int fd, const std::string& pfad)
 // Opens the record with `art` and an exclusive lock, making it first where
 // there is none and `machen` asks for it; -1 with `fehler` set otherwise,
 // and errno ENOENT where there is none.
-int gesperrt_oeffnen(const std::string& pfad, int art, bool machen, std::string& fehler)
+int open_locked(const std::string& pfad, int art, bool machen, std::string& fehler)
 {
     for (int versuch = 0; versuch < 10; ++versuch) {
-        int fd = datei_oeffnen(pfad, art, fehler);
+        int fd = open_regular(pfad, art, fehler);
         if (fd < 0 && errno == ENOENT && machen) {
             if (!anlegen(pfad, fehler))
                 return -1;
@@ -265,12 +265,12 @@ int gesperrt_oeffnen(const std::string& pfad, int art, bool machen, std::string&
         }
         if (fd < 0)
             return -1;
-        if (!sperren(fd, LOCK_EX)) {
+        if (!lock(fd, LOCK_EX)) {
             fehler = grund();
             close(fd);
             return -1;
         }
-        if (noch_dieselbe(fd, pfad))
+        if (still_the_same(fd, pfad))
             return fd;
         // A new record was put in place meanwhile: that one.
         close(fd);
@@ -281,10 +281,10 @@ int gesperrt_oeffnen(const std::string& pfad, int art, bool machen, std::string&
 }
 
 // The record open for an append, its lock held until it is closed.
-class Angehaengt : public HeftDatei {
+class Appending : public HeftDatei {
 public:
-    explicit Angehaengt(int fd) : fd_(fd) {}
-    ~Angehaengt() override { close(fd_); }
+    explicit Appending(int fd) : fd_(fd) {}
+    ~Appending() override { close(fd_); }
     bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
     {
         ssize_t r;
@@ -300,7 +300,7 @@ public:
         bytes = ok ? static_cast<std::uint64_t>(st.st_size) : 0;
         return kept(ok);
     }
-    bool write(std::string_view daten) override { return kept(alles_schreiben(fd_, daten)); }
+    bool write(std::string_view daten) override { return kept(write_all(fd_, daten)); }
     bool sync() override { return kept(fsync(fd_) == 0); }
     bool cut(std::uint64_t bytes) override { return kept(ftruncate(fd_, static_cast<off_t>(bytes)) == 0); }
     std::string reason() override { return grund(code_); }
@@ -365,11 +365,11 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
                       std::string& fehler)
 {
     da = false;
-    int fd = datei_oeffnen(pfad, O_RDONLY, fehler);
+    int fd = open_regular(pfad, O_RDONLY, fehler);
     if (fd < 0)
         return errno == ENOENT;
     da = true;
-    bool gut = stueckweise_lesen(fd, stueck);
+    bool gut = read_in_pieces(fd, stueck);
     if (!gut)
         fehler = grund();
     close(fd);
@@ -378,15 +378,15 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
 
 std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
 {
-    int fd = gesperrt_oeffnen(heft_datei_ort(), O_RDWR | O_APPEND, true, fehler);
-    return fd < 0 ? nullptr : std::make_unique<Angehaengt>(fd);
+    int fd = open_locked(heft_datei_ort(), O_RDWR | O_APPEND, true, fehler);
+    return fd < 0 ? nullptr : std::make_unique<Appending>(fd);
 }
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
-    const std::string pfad = wirklicher_pfad(heft_datei_ort());
+    const std::string pfad = real_path(heft_datei_ort());
     std::string warum;
-    int fd = gesperrt_oeffnen(pfad, O_RDWR, neu.anlegen(), warum);
+    int fd = open_locked(pfad, O_RDWR, neu.anlegen(), warum);
     if (fd < 0) {
         if (errno == ENOENT)
             return true; // no record, nothing to do
@@ -396,7 +396,7 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     struct stat alt;
     int neu_fd = -1;
     std::string datei;
-    if (fstat(fd, &alt) != 0 || (datei = neue_datei_anfangen(pfad, 0600, neu_fd)).empty()) {
+    if (fstat(fd, &alt) != 0 || (datei = begin_new_file(pfad, 0600, neu_fd)).empty()) {
         fehler = grund();
         close(fd);
         return false;
@@ -406,23 +406,23 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     std::string daten;
     int code = 0;
     auto schreiben = [&] {
-        if (code == 0 && !alles_schreiben(neu_fd, daten))
+        if (code == 0 && !write_all(neu_fd, daten))
             code = errno;
         daten.clear();
     };
-    neu.weiter = [&](std::string&) { schreiben(); };
+    neu.flush = [&](std::string&) { schreiben(); };
     struct Ende {
         HeftNeu& neu;
-        ~Ende() { neu.weiter = nullptr; }
+        ~Ende() { neu.flush = nullptr; }
     } ende{neu};
-    bool gut = stueckweise_lesen(fd, [&](std::string_view stueck) {
-        neu.stueck(stueck, daten);
+    bool gut = read_in_pieces(fd, [&](std::string_view stueck) {
+        neu.piece(stueck, daten);
         if (daten.size() >= (1 << 16))
             schreiben();
     });
     if (!gut)
         code = errno;
-    else if (!neu.ende(daten, warum))
+    else if (!neu.end(daten, warum))
         gut = false;
     schreiben();
     // The new file as the old one was: its permissions, and its owner and
@@ -440,20 +440,20 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
         close(fd);
         return false;
     }
-    ordner_sichern(pfad); // the rename itself reaches the disk with its folder
+    sync_folder(pfad); // the rename itself reaches the disk with its folder
     close(fd);
     return true;
 }
 
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
 {
-    const std::string ziel = wirklicher_pfad(pfad);
+    const std::string ziel = real_path(pfad);
     struct stat st;
     if (stat(ziel.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         fehler = heft_grund(HeftGrund::ORDNER);
         return false;
     }
-    std::string neu = neue_datei(ziel, daten);
+    std::string neu = new_file(ziel, daten);
     if (neu.empty()) {
         fehler = grund();
         return false;
@@ -464,6 +464,6 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
         fehler = grund(code);
         return false;
     }
-    ordner_sichern(ziel);
+    sync_folder(ziel);
     return true;
 }

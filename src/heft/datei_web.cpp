@@ -92,7 +92,7 @@ std::string grund(int n)
 // rows are the store's), to which a row is added whole or not at all by
 // the page, in one transaction of its own, so that there is nothing to
 // sync or cut back.
-class Angehaengt : public HeftDatei {
+class Appending : public HeftDatei {
 public:
     bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
     {
@@ -161,19 +161,19 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
 
 std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
 {
-    return std::make_unique<Angehaengt>();
+    return std::make_unique<Appending>();
 }
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
     page_heft_sperren();
     std::string neuer;
-    bool da = store_lesen([&](std::string_view stueck) { neu.stueck(stueck, neuer); });
+    bool da = store_lesen([&](std::string_view stueck) { neu.piece(stueck, neuer); });
     if (!da && !neu.anlegen()) {
         page_heft_ersetzen(nullptr, -1); // nothing to do: the lock given back
         return true;
     }
-    if (!neu.ende(neuer, fehler)) {
+    if (!neu.end(neuer, fehler)) {
         page_heft_ersetzen(nullptr, -1);
         return false;
     }

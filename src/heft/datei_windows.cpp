@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string schmal(const std::wstring& w)
+std::string narrow(const std::wstring& w)
 {
     if (w.empty())
         return "";
@@ -29,7 +29,7 @@ std::string schmal(const std::wstring& w)
     return s;
 }
 
-std::wstring breit(const std::string& s)
+std::wstring wide(const std::string& s)
 {
     if (s.empty())
         return L"";
@@ -40,7 +40,7 @@ std::wstring breit(const std::string& s)
 }
 
 // An environment variable, "" where it is not set.
-std::wstring umgebung(const wchar_t* name)
+std::wstring environment(const wchar_t* name)
 {
     wchar_t wert[32768];
     DWORD n = GetEnvironmentVariableW(name, wert, 32768);
@@ -49,10 +49,10 @@ std::wstring umgebung(const wchar_t* name)
 
 std::wstring pfad()
 {
-    std::wstring eigene = umgebung(L"KOPFRECHNEN_HEFT");
+    std::wstring eigene = environment(L"KOPFRECHNEN_HEFT");
     if (!eigene.empty())
         return eigene;
-    return umgebung(L"APPDATA") + L"\\kopfrechnen\\heft.csv";
+    return environment(L"APPDATA") + L"\\kopfrechnen\\heft.csv";
 }
 
 // The system's words for error `code`.
@@ -66,12 +66,12 @@ std::string grund(DWORD code)
         LocalFree(text);
     while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ' || w.back() == L'.'))
         w.pop_back();
-    return schmal(w);
+    return narrow(w);
 }
 
 // Makes the folders of `p` up to its last separator, after its drive
 // ("C:\") or its server and share ("\\server\share\").
-bool ordner_machen(const std::wstring& p)
+bool make_folders(const std::wstring& p)
 {
     std::size_t start = 3;
     if (p.rfind(L"\\\\", 0) == 0) {
@@ -85,7 +85,7 @@ bool ordner_machen(const std::wstring& p)
     return true;
 }
 
-bool alles_schreiben(HANDLE h, std::string_view daten)
+bool write_all(HANDLE h, std::string_view daten)
 {
     while (!daten.empty()) {
         DWORD teil = daten.size() > 0x100000 ? 0x100000 : static_cast<DWORD>(daten.size());
@@ -101,7 +101,7 @@ bool alles_schreiben(HANDLE h, std::string_view daten)
 }
 
 // Reads up to `n` bytes at `wo`.
-bool lesen_bei(HANDLE h, unsigned long long wo, char* puffer, DWORD n, DWORD& gelesen)
+bool read_at_offset(HANDLE h, unsigned long long wo, char* puffer, DWORD n, DWORD& gelesen)
 {
     OVERLAPPED ov{};
     ov.Offset = static_cast<DWORD>(wo);
@@ -112,12 +112,12 @@ bool lesen_bei(HANDLE h, unsigned long long wo, char* puffer, DWORD n, DWORD& ge
 
 // Reads `h` from its start in pieces into `stueck`; false (the error in
 // GetLastError) where a read fails.
-bool stueckweise_lesen(HANDLE h, const std::function<void(std::string_view)>& stueck)
+bool read_in_pieces(HANDLE h, const std::function<void(std::string_view)>& stueck)
 {
     static char puffer[65536];
     for (unsigned long long at = 0;;) {
         DWORD n;
-        if (!lesen_bei(h, at, puffer, sizeof puffer, n))
+        if (!read_at_offset(h, at, puffer, sizeof puffer, n))
             return false;
         if (n == 0)
             return true;
@@ -130,9 +130,9 @@ const DWORD TEILEN = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Holds the mutex of the record at `p` while it lives: one drill at a
 // time appends to the record or replaces it.
-struct Sperre {
+struct Lock {
     HANDLE mutex = nullptr;
-    explicit Sperre(const std::wstring& p)
+    explicit Lock(const std::wstring& p)
     {
         // Named after the path, in lower case (Windows' names ignore the
         // case), with what a name may not hold replaced.
@@ -145,26 +145,26 @@ struct Sperre {
         if (mutex)
             WaitForSingleObject(mutex, INFINITE); // also when a drill died holding it
     }
-    ~Sperre()
+    ~Lock()
     {
         if (mutex) {
             ReleaseMutex(mutex);
             CloseHandle(mutex);
         }
     }
-    Sperre(const Sperre&) = delete;
-    Sperre& operator=(const Sperre&) = delete;
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
 };
 
 // A new file beside `p` holding `inhalt`, on the disk; its name, or ""
 // (the error in GetLastError).
-std::wstring neue_datei(const std::wstring& p, std::string_view inhalt)
+std::wstring new_file(const std::wstring& p, std::string_view inhalt)
 {
     std::wstring neu = p + L".neu-" + std::to_wstring(GetCurrentProcessId());
     HANDLE h = CreateFileW(neu.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return L"";
-    bool gut = alles_schreiben(h, inhalt) && FlushFileBuffers(h);
+    bool gut = write_all(h, inhalt) && FlushFileBuffers(h);
     DWORD fehler = GetLastError();
     CloseHandle(h);
     if (!gut) {
@@ -179,11 +179,11 @@ std::wstring neue_datei(const std::wstring& p, std::string_view inhalt)
 // making it at the same time is no fault.
 bool anlegen(const std::wstring& p, std::string& fehler)
 {
-    if (!ordner_machen(p)) {
+    if (!make_folders(p)) {
         fehler = grund(GetLastError());
         return false;
     }
-    std::wstring neu = neue_datei(p, HEFT_KOPF);
+    std::wstring neu = new_file(p, HEFT_KOPF);
     if (neu.empty()) {
         fehler = grund(GetLastError());
         return false;
@@ -198,7 +198,7 @@ bool anlegen(const std::wstring& p, std::string& fehler)
 
 // Opens the record for appending, making it where there is none; or
 // INVALID_HANDLE_VALUE with `fehler` set.
-HANDLE oeffnen(const std::wstring& p, std::string& fehler)
+HANDLE open_appending(const std::wstring& p, std::string& fehler)
 {
     for (int versuch = 0; versuch < 2; ++versuch) {
         HANDLE h = CreateFileW(p.c_str(), GENERIC_READ | FILE_APPEND_DATA, TEILEN, nullptr, OPEN_EXISTING,
@@ -218,23 +218,23 @@ HANDLE oeffnen(const std::wstring& p, std::string& fehler)
 }
 
 // The record open for an append, the mutex held until it is closed.
-class Angehaengt : public HeftDatei {
+class Appending : public HeftDatei {
 public:
-    explicit Angehaengt(const std::wstring& p) : p_(p), sperre_(p) {}
-    ~Angehaengt() override
+    explicit Appending(const std::wstring& p) : p_(p), lock_(p) {}
+    ~Appending() override
     {
         if (h_ != INVALID_HANDLE_VALUE)
             CloseHandle(h_);
     }
     bool open(std::string& fehler)
     {
-        h_ = oeffnen(p_, fehler);
+        h_ = open_appending(p_, fehler);
         return h_ != INVALID_HANDLE_VALUE;
     }
     bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
     {
         DWORD gelesen = 0;
-        bool ok = lesen_bei(h_, at, to, static_cast<DWORD>(n > 0x100000 ? 0x100000 : n), gelesen);
+        bool ok = read_at_offset(h_, at, to, static_cast<DWORD>(n > 0x100000 ? 0x100000 : n), gelesen);
         got = gelesen;
         return kept(ok);
     }
@@ -245,7 +245,7 @@ public:
         bytes = ok ? static_cast<std::uint64_t>(groesse.QuadPart) : 0;
         return kept(ok);
     }
-    bool write(std::string_view daten) override { return kept(alles_schreiben(h_, daten)); }
+    bool write(std::string_view daten) override { return kept(write_all(h_, daten)); }
     bool sync() override { return kept(FlushFileBuffers(h_) != 0); }
     // Through a handle that may cut (the one for appending may not).
     bool cut(std::uint64_t bytes) override
@@ -271,7 +271,7 @@ private:
         return ok;
     }
     std::wstring p_;
-    Sperre sperre_;
+    Lock lock_;
     HANDLE h_ = INVALID_HANDLE_VALUE;
     DWORD code_ = ERROR_SUCCESS;
 };
@@ -280,19 +280,19 @@ private:
 
 std::string heft_datei_ort()
 {
-    return schmal(pfad());
+    return narrow(pfad());
 }
 
 std::string heft_datei_login()
 {
-    return schmal(umgebung(L"USERNAME"));
+    return narrow(environment(L"USERNAME"));
 }
 
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
                       std::string& fehler)
 {
     da = false;
-    HANDLE h = CreateFileW(breit(pfad).c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    HANDLE h = CreateFileW(wide(pfad).c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
@@ -307,7 +307,7 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
         CloseHandle(h);
         return false;
     }
-    bool gut = stueckweise_lesen(h, stueck);
+    bool gut = read_in_pieces(h, stueck);
     if (!gut)
         fehler = grund(GetLastError());
     CloseHandle(h);
@@ -316,7 +316,7 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
 
 std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
 {
-    auto datei = std::make_unique<Angehaengt>(pfad());
+    auto datei = std::make_unique<Appending>(pfad());
     if (!datei->open(fehler))
         return nullptr;
     return datei;
@@ -326,7 +326,7 @@ std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
     const std::wstring p = pfad();
-    Sperre sperre(p);
+    Lock lock(p);
     HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
@@ -357,23 +357,23 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     std::string daten, warum;
     DWORD code = ERROR_SUCCESS;
     auto schreiben = [&] {
-        if (code == ERROR_SUCCESS && !alles_schreiben(w, daten))
+        if (code == ERROR_SUCCESS && !write_all(w, daten))
             code = GetLastError();
         daten.clear();
     };
-    neu.weiter = [&](std::string&) { schreiben(); };
+    neu.flush = [&](std::string&) { schreiben(); };
     struct Ende {
         HeftNeu& neu;
-        ~Ende() { neu.weiter = nullptr; }
+        ~Ende() { neu.flush = nullptr; }
     } ende{neu};
-    bool gut = stueckweise_lesen(h, [&](std::string_view stueck) {
-        neu.stueck(stueck, daten);
+    bool gut = read_in_pieces(h, [&](std::string_view stueck) {
+        neu.piece(stueck, daten);
         if (daten.size() >= (1 << 16))
             schreiben();
     });
     if (!gut)
         code = GetLastError();
-    else if (!neu.ende(daten, warum))
+    else if (!neu.end(daten, warum))
         gut = false;
     schreiben();
     if (gut && code == ERROR_SUCCESS && !FlushFileBuffers(w))
@@ -393,13 +393,13 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
 {
-    const std::wstring ziel = breit(pfad);
+    const std::wstring ziel = wide(pfad);
     DWORD art = GetFileAttributesW(ziel.c_str());
     if (art != INVALID_FILE_ATTRIBUTES && (art & FILE_ATTRIBUTE_DIRECTORY)) {
         fehler = heft_grund(HeftGrund::ORDNER);
         return false;
     }
-    std::wstring neu = neue_datei(ziel, daten);
+    std::wstring neu = new_file(ziel, daten);
     DWORD code = GetLastError();
     if (!neu.empty() && !MoveFileExW(neu.c_str(), ziel.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         code = GetLastError();

@@ -233,13 +233,13 @@ std::string heft_ohne(std::string_view inhalt, std::string_view name, int& entfe
 {
     HeftOhne ohne{std::string(name)};
     std::string neu, warum;
-    ohne.stueck(inhalt, neu);
-    ohne.ende(neu, warum);
+    ohne.piece(inhalt, neu);
+    ohne.end(neu, warum);
     entfernt = ohne.entfernt();
     return neu;
 }
 
-void HeftLeser::stueck(std::string_view daten)
+void HeftLeser::piece(std::string_view daten)
 {
     gelesen_ += daten.size();
     while (!daten.empty()) {
@@ -259,7 +259,7 @@ void HeftLeser::stueck(std::string_view daten)
     }
 }
 
-void HeftLeser::ende()
+void HeftLeser::end()
 {
     if (!rest_.empty())
         zeile(rest_, false);
@@ -445,20 +445,20 @@ HeftZeilenweise::HeftZeilenweise()
 {
 }
 
-void HeftZeilenweise::stueck(std::string_view alt, std::string& neu)
+void HeftZeilenweise::piece(std::string_view alt, std::string& neu)
 {
     if (leser_.leer() && !alt.empty())
         neu += HEFT_KOPF;
     neu_ = &neu;
-    leser_.stueck(alt);
+    leser_.piece(alt);
 }
 
-bool HeftZeilenweise::ende(std::string& neu, std::string& warum)
+bool HeftZeilenweise::end(std::string& neu, std::string& warum)
 {
     if (leser_.leer())
         neu += HEFT_KOPF;
     neu_ = &neu;
-    leser_.ende();
+    leser_.end();
     if (!leser_.leer() && !leser_.eigene()) {
         warum = heft_grund(HeftGrund::FREMD);
         return false;
@@ -477,7 +477,7 @@ void HeftOhne::zeile(std::string_view zeile, std::string_view mit_ende, bool gan
         neu += mit_ende;
 }
 
-HeftDazu::Eintrag HeftDazu::abdruck(std::string_view zeile, std::uint32_t nr)
+HeftDazu::Entry HeftDazu::fingerprint(std::string_view zeile, std::uint32_t nr)
 {
     // FNV-1a over the bytes, and a multiply-and-fold hash of its own: two
     // functions apart, 96 bits together.
@@ -501,9 +501,9 @@ bool HeftDazu::zeilen(std::size_t n, const std::function<void(const std::string&
         else if (!zeile.empty())
             ++unlesbar;
     });
-    if (!lesen_(n, [&](std::string_view stueck) { leser.stueck(stueck); }, warum))
+    if (!lesen_(n, [&](std::string_view stueck) { leser.piece(stueck); }, warum))
         return false;
-    leser.ende();
+    leser.end();
     if (leser.leer()) {
         warum = heft_grund(HeftGrund::LEER);
         return false;
@@ -518,13 +518,13 @@ bool HeftDazu::zeilen(std::size_t n, const std::function<void(const std::string&
 bool HeftDazu::datei(std::string& warum)
 {
     Ergebnis e;
-    std::size_t vorher = eintraege_.size();
+    std::size_t vorher = entries_.size();
     std::uint32_t erste = zeilen_;
     bool gut = zeilen(
         ergebnisse_.size(),
         [&](const std::string& zeile) {
             if (zeilen_ < IM_HEFT)
-                eintraege_.push_back(abdruck(zeile, zeilen_++));
+                entries_.push_back(fingerprint(zeile, zeilen_++));
         },
         e.unlesbar, warum);
     if (gut && zeilen_ >= IM_HEFT) {
@@ -532,44 +532,44 @@ bool HeftDazu::datei(std::string& warum)
         gut = false;
     }
     if (!gut) {
-        eintraege_.resize(vorher);
+        entries_.resize(vorher);
         zeilen_ = erste;
         return false;
     }
-    erste_.push_back(erste);
+    first_rows_.push_back(erste);
     ergebnisse_.push_back(e);
     geordnet_ = false;
     return true;
 }
 
-void HeftDazu::ordnen()
+void HeftDazu::sort_entries()
 {
     if (geordnet_)
         return;
     geordnet_ = true;
-    std::sort(eintraege_.begin(), eintraege_.end(),
-              [](const Eintrag& x, const Eintrag& y) { return std::tie(x.a, x.b, x.nr) < std::tie(y.a, y.b, y.nr); });
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& x, const Entry& y) { return std::tie(x.a, x.b, x.nr) < std::tie(y.a, y.b, y.nr); });
     // A row twice among the files given: the first stays, the others are
     // there already.
-    std::size_t behalten = 0;
-    for (std::size_t n = 0; n < eintraege_.size(); ++n) {
-        const Eintrag& e = eintraege_[n];
-        if (behalten > 0 && eintraege_[behalten - 1].a == e.a && eintraege_[behalten - 1].b == e.b) {
-            std::size_t datei = static_cast<std::size_t>(std::upper_bound(erste_.begin(), erste_.end(), e.nr) - erste_.begin()) - 1;
+    std::size_t kept = 0;
+    for (std::size_t n = 0; n < entries_.size(); ++n) {
+        const Entry& e = entries_[n];
+        if (kept > 0 && entries_[kept - 1].a == e.a && entries_[kept - 1].b == e.b) {
+            std::size_t datei = static_cast<std::size_t>(std::upper_bound(first_rows_.begin(), first_rows_.end(), e.nr) - first_rows_.begin()) - 1;
             ++ergebnisse_[datei].schon_da;
         } else {
-            eintraege_[behalten++] = e;
+            entries_[kept++] = e;
         }
     }
-    eintraege_.resize(behalten);
+    entries_.resize(kept);
 }
 
-HeftDazu::Eintrag* HeftDazu::finden(const Eintrag& e)
+HeftDazu::Entry* HeftDazu::find(const Entry& e)
 {
-    auto at = std::lower_bound(eintraege_.begin(), eintraege_.end(), e, [](const Eintrag& x, const Eintrag& y) {
+    auto at = std::lower_bound(entries_.begin(), entries_.end(), e, [](const Entry& x, const Entry& y) {
         return std::tie(x.a, x.b) < std::tie(y.a, y.b);
     });
-    return at != eintraege_.end() && at->a == e.a && at->b == e.b ? &*at : nullptr;
+    return at != entries_.end() && at->a == e.a && at->b == e.b ? &*at : nullptr;
 }
 
 void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
@@ -577,17 +577,17 @@ void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool gan
     if (!ganz)
         return; // an answer cut short at the end: never finished
     neu += mit_ende;
-    ordnen();
+    sort_entries();
     HeftZeile z;
-    if (!eintraege_.empty() && heft_zeile_lesen(zeile, z)) {
-        if (Eintrag* e = finden(abdruck(heft_zeile(z), 0)))
+    if (!entries_.empty() && heft_zeile_lesen(zeile, z)) {
+        if (Entry* e = find(fingerprint(heft_zeile(z), 0)))
             e->nr |= IM_HEFT;
     }
 }
 
 bool HeftDazu::schluss(std::string& neu, std::string& warum)
 {
-    ordnen();
+    sort_entries();
     // The files again, in order: each row new to the record is written
     // where it first came.
     std::uint32_t nr = 0;
@@ -598,7 +598,7 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
         bool gut = zeilen(
             datei,
             [&](const std::string& zeile) {
-                Eintrag* e = gleich ? finden(abdruck(zeile, 0)) : nullptr;
+                Entry* e = gleich ? find(fingerprint(zeile, 0)) : nullptr;
                 if (!e) {
                     gleich = false;
                 } else if ((e->nr & ~IM_HEFT) == nr) {
@@ -607,7 +607,7 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
                     } else {
                         neu += zeile;
                         ++ergebnis.neu;
-                        weitergeben(neu);
+                        hand_on(neu);
                     }
                 }
                 ++nr;
@@ -615,7 +615,7 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
             unlesbar, warum);
         if (!gut)
             return false;
-        gleich = gleich && unlesbar == ergebnis.unlesbar && nr == (datei + 1 < erste_.size() ? erste_[datei + 1] : zeilen_);
+        gleich = gleich && unlesbar == ergebnis.unlesbar && nr == (datei + 1 < first_rows_.size() ? first_rows_[datei + 1] : zeilen_);
     }
     if (!gleich) {
         warum = "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert";
@@ -715,10 +715,10 @@ std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t
         if (!richtig)
             offen.push_back({zuletzt, stelle, HeftStand::aufgabe(schluessel)});
     };
-    kind.aufgaben.fuer_jede([&](HeftStand::Schluessel s, const HeftStand::AufgabeStand& a) {
+    kind.aufgaben.for_each([&](HeftStand::Schluessel s, const HeftStand::AufgabeStand& a) {
         dazu(s, a.zuletzt, a.stelle, a.zuletzt_richtig);
     });
-    kind.zuletzt.fuer_jede([&](HeftStand::Schluessel s, const HeftStand::Zuletzt& l) {
+    kind.zuletzt.for_each([&](HeftStand::Schluessel s, const HeftStand::Zuletzt& l) {
         dazu(s, l.zuletzt, l.stelle, l.richtig);
     });
     std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) {

@@ -106,9 +106,9 @@ public:
     using Jede = std::function<void(std::string_view zeile, std::string_view mit_ende, bool ganz)>;
     explicit HeftLeser(Jede jede) : jede_(std::move(jede)) {}
     // The next bytes of the file.
-    void stueck(std::string_view daten);
+    void piece(std::string_view daten);
     // The file has ended.
-    void ende();
+    void end();
     // Whether nothing at all was read.
     bool leer() const { return gelesen_ == 0; }
     // Whether the file starts with the program's header.
@@ -160,64 +160,64 @@ struct HeftStand {
     // The tasks of a child: a table of open addressing, one place per
     // task in one array, so that a row's task is found with one look into
     // memory (a child of the standard drill has thousands of tasks).
-    template <typename Wert>
-    class Tabelle {
+    template <typename Value>
+    class Table {
     public:
-        // A place holds a task, or KEINE where it is free (no task has
+        // A place holds a task, or FREE where it is free (no task has
         // that number: no task asks for a fourth place).
-        static constexpr Schluessel KEINE = ~Schluessel{0};
-        struct Platz {
-            Schluessel schluessel = KEINE;
-            Wert wert;
+        static constexpr Schluessel FREE = ~Schluessel{0};
+        struct Slot {
+            Schluessel schluessel = FREE;
+            Value value;
         };
-        Wert& operator[](Schluessel s)
+        Value& operator[](Schluessel s)
         {
-            if (4 * (belegt_ + 1) > 3 * plaetze_.size()) {
+            if (4 * (used_ + 1) > 3 * slots_.size()) {
                 // Twice as many places, the tasks in theirs anew.
-                std::vector<Platz> alt(plaetze_.empty() ? 64 : 2 * plaetze_.size());
-                alt.swap(plaetze_);
-                belegt_ = 0;
-                for (Platz& p : alt)
-                    if (p.schluessel != KEINE)
-                        (*this)[p.schluessel] = std::move(p.wert);
+                std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
+                old.swap(slots_);
+                used_ = 0;
+                for (Slot& p : old)
+                    if (p.schluessel != FREE)
+                        (*this)[p.schluessel] = std::move(p.value);
             }
-            Platz& p = plaetze_[platz(s)];
-            if (p.schluessel == KEINE) {
+            Slot& p = slots_[slot(s)];
+            if (p.schluessel == FREE) {
                 p.schluessel = s;
-                ++belegt_;
+                ++used_;
             }
-            return p.wert;
+            return p.value;
         }
-        std::size_t size() const { return belegt_; }
+        std::size_t size() const { return used_; }
         // The task's value, or null where it has none.
-        const Wert* finden(Schluessel s) const
+        const Value* find(Schluessel s) const
         {
-            if (plaetze_.empty())
+            if (slots_.empty())
                 return nullptr;
-            const Platz& p = plaetze_[platz(s)];
-            return p.schluessel == s ? &p.wert : nullptr;
+            const Slot& p = slots_[slot(s)];
+            return p.schluessel == s ? &p.value : nullptr;
         }
-        // Calls `jede(schluessel, wert)` for every task.
+        // Calls `each(schluessel, value)` for every task.
         template <typename F>
-        void fuer_jede(F jede) const
+        void for_each(F each) const
         {
-            for (const Platz& p : plaetze_)
-                if (p.schluessel != KEINE)
-                    jede(p.schluessel, p.wert);
+            for (const Slot& p : slots_)
+                if (p.schluessel != FREE)
+                    each(p.schluessel, p.value);
         }
 
     private:
         // The place of task `s`, or the free place where it would go.
-        std::size_t platz(Schluessel s) const
+        std::size_t slot(Schluessel s) const
         {
-            std::size_t maske = plaetze_.size() - 1;
-            std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & maske;
-            while (plaetze_[at].schluessel != s && plaetze_[at].schluessel != KEINE)
-                at = (at + 1) & maske;
+            std::size_t mask = slots_.size() - 1;
+            std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & mask;
+            while (slots_[at].schluessel != s && slots_[at].schluessel != FREE)
+                at = (at + 1) & mask;
             return at;
         }
-        std::vector<Platz> plaetze_;
-        std::size_t belegt_ = 0;
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
     };
     struct Kind {
         // The start of each series, as the rows came: a series' rows
@@ -230,12 +230,12 @@ struct HeftStand {
         std::map<int, std::pair<int, int>> tage; // YYYYMMDD: right, all
         // Of the one child a report is for, everything; of every child
         // for the overview, the latest tries alone.
-        Tabelle<AufgabeStand> aufgaben;
-        Tabelle<Zuletzt> zuletzt;
+        Table<AufgabeStand> aufgaben;
+        Table<Zuletzt> zuletzt;
         // What it knows by heart.
         Lernstand lernstand;
         // With `verlauf`: every try of each task, for the card box.
-        Tabelle<std::vector<LernVersuch>> verlauf;
+        Table<std::vector<LernVersuch>> verlauf;
     };
     std::map<std::string, Kind> kinder;
     std::uint64_t zeilen = 0;
@@ -319,23 +319,23 @@ public:
     virtual bool anlegen() const { return false; }
     // The next bytes of the old file; what they make of the new one is
     // appended to `neu`.
-    virtual void stueck(std::string_view alt, std::string& neu) = 0;
+    virtual void piece(std::string_view alt, std::string& neu) = 0;
     // The old file has ended: the rest of the new one is appended to
     // `neu`. False, with the reason in `warum`, where the old file is not
     // the program's own or the new one cannot be made: nothing may change
     // then.
-    virtual bool ende(std::string& neu, std::string& warum) = 0;
+    virtual bool end(std::string& neu, std::string& warum) = 0;
     // Set by the platform: writes what `neu` holds and empties it. A long
     // end hands its bytes on through it, so that the new file is never
     // held whole.
-    std::function<void(std::string& neu)> weiter;
+    std::function<void(std::string& neu)> flush;
 
 protected:
-    // Hands `neu` on through `weiter` once it has grown past a piece.
-    void weitergeben(std::string& neu)
+    // Hands `neu` on through `flush` once it has grown past a piece.
+    void hand_on(std::string& neu)
     {
-        if (weiter && neu.size() >= (1u << 16))
-            weiter(neu);
+        if (flush && neu.size() >= (1u << 16))
+            flush(neu);
     }
 };
 
@@ -344,8 +344,8 @@ protected:
 // program's own is refused.
 class HeftZeilenweise : public HeftNeu {
 public:
-    void stueck(std::string_view alt, std::string& neu) final;
-    bool ende(std::string& neu, std::string& warum) final;
+    void piece(std::string_view alt, std::string& neu) final;
+    bool end(std::string& neu, std::string& warum) final;
 
 protected:
     HeftZeilenweise();
@@ -408,23 +408,23 @@ public:
 private:
     // A row's fingerprint, and the number of the first row (across the
     // files, in order) that has it; its top bit: the record has it.
-    struct Eintrag {
+    struct Entry {
         std::uint64_t a;
         std::uint32_t b;
         std::uint32_t nr;
     };
     static constexpr std::uint32_t IM_HEFT = 1u << 31;
-    static Eintrag abdruck(std::string_view zeile, std::uint32_t nr);
-    void ordnen();
-    Eintrag* finden(const Eintrag& e);
+    static Entry fingerprint(std::string_view zeile, std::uint32_t nr);
+    void sort_entries();
+    Entry* find(const Entry& e);
     // The file `n`'s readable rows, each in its text as the record writes
     // it, and how many lines did not read.
     bool zeilen(std::size_t n, const std::function<void(const std::string&)>& jede, int& unlesbar, std::string& warum);
     void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
     bool schluss(std::string& neu, std::string& warum) override;
     Lesen lesen_;
-    std::vector<Eintrag> eintraege_;
-    std::vector<std::uint32_t> erste_; // each file's first row number
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> first_rows_; // each file's first row number
     std::uint32_t zeilen_ = 0;
     bool geordnet_ = false;
     std::vector<Ergebnis> ergebnisse_;

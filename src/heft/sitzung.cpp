@@ -105,11 +105,11 @@ bool stand_lesen(HeftStand& stand, std::string& fehler)
     });
     std::string warum;
     bool da = false;
-    if (!heft_datei_lesen(heft_datei_ort(), [&](std::string_view stueck) { leser.stueck(stueck); }, da, warum)) {
+    if (!heft_datei_lesen(heft_datei_ort(), [&](std::string_view stueck) { leser.piece(stueck); }, da, warum)) {
         fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " kann nicht gelesen werden: " + warum;
         return false;
     }
-    leser.ende();
+    leser.end();
     if (!leser.leer() && !leser.eigene()) {
         fehler = "kopfrechnen: " + heft_datei_ort()
                  + " ist nicht das Heft von kopfrechnen (die Datei hat eine andere Kopfzeile)";
@@ -173,7 +173,7 @@ HeftUebung heft_uebung(const Aufgabe& aufgabe)
     if (!uebung || uebung->kinder.empty())
         return u;
     const HeftStand::Kind& kind = uebung->kinder.begin()->second;
-    const std::vector<LernVersuch>* versuche = kind.verlauf.finden(HeftStand::schluessel(aufgabe));
+    const std::vector<LernVersuch>* versuche = kind.verlauf.find(HeftStand::schluessel(aufgabe));
     if (!versuche || versuche->empty())
         return u;
     LernKarte karte = lern_karte(*versuche, uebung_sekunden);

@@ -78,9 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         if (ganz && heft_zeile_lesen(zeile, z))
             pieces_rows.push_back(heft_zeile(z));
     });
-    leser.stueck(std::string_view(file).substr(0, cut));
-    leser.stueck(std::string_view(file).substr(cut));
-    leser.ende();
+    leser.piece(std::string_view(file).substr(0, cut));
+    leser.piece(std::string_view(file).substr(cut));
+    leser.end();
     if (!leser.eigene() || pieces_rows.size() != rows.size())
         fail_with_bytes("heft", "the file read in pieces gives other rows than read whole", input);
     for (std::size_t n = 0; n < rows.size(); ++n)
@@ -90,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         int removed = 0;
         std::string whole = heft_ohne(file, rows.front().name, removed), pieces, why_not;
         HeftOhne ohne(rows.front().name);
-        ohne.stueck(std::string_view(file).substr(0, cut), pieces);
-        ohne.stueck(std::string_view(file).substr(cut), pieces);
-        if (!ohne.ende(pieces, why_not) || pieces != whole || ohne.entfernt() != removed)
+        ohne.piece(std::string_view(file).substr(0, cut), pieces);
+        ohne.piece(std::string_view(file).substr(cut), pieces);
+        if (!ohne.end(pieces, why_not) || pieces != whole || ohne.entfernt() != removed)
             fail_with_bytes("heft", "removing a child's rows in pieces differs from removing them whole", input);
     }
     // The record taken into itself adds nothing and changes nothing but a
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string why_not;
     if (dazu.datei(why_not)) {
         std::string again;
-        dazu.stueck(file, again);
-        if (!dazu.ende(again, why_not) || dazu.ergebnisse().at(0).neu != 0 || heft_lesen(again).size() != rows.size())
+        dazu.piece(file, again);
+        if (!dazu.end(again, why_not) || dazu.ergebnisse().at(0).neu != 0 || heft_lesen(again).size() != rows.size())
             fail_with_bytes("heft", "a record taken into itself adds rows", input);
     }
 

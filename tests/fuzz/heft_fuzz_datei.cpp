@@ -27,9 +27,9 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
 }
 
 // The record in memory, started anew when it grows past a megabyte.
-class Angehaengt : public HeftDatei {
+class Appending : public HeftDatei {
 public:
-    Angehaengt()
+    Appending()
     {
         if (record.empty() || record.size() > (1 << 20))
             record = HEFT_KOPF;
@@ -60,7 +60,7 @@ public:
 
 std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
 {
-    return std::make_unique<Angehaengt>();
+    return std::make_unique<Appending>();
 }
 
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
@@ -68,8 +68,8 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     if (record.empty() && !neu.anlegen())
         return true;
     std::string neuer;
-    neu.stueck(record, neuer);
-    if (!neu.ende(neuer, fehler))
+    neu.piece(record, neuer);
+    if (!neu.end(neuer, fehler))
         return false;
     record = neuer;
     return true;

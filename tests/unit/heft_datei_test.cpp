@@ -31,8 +31,8 @@ Zeilen gelesen(const std::vector<std::string_view>& stuecke)
         z.emplace_back(std::string(zeile), std::string(mit_ende), ganz);
     });
     for (std::string_view s : stuecke)
-        leser.stueck(s);
-    leser.ende();
+        leser.piece(s);
+    leser.end();
     return z;
 }
 
@@ -71,8 +71,8 @@ TEST(HeftLeser, HandsOnNothingOfAFileThatIsNotTheProgramsOwn)
     for (const Case& c : cases) {
         Zeilen z;
         HeftLeser leser([&](std::string_view zeile, std::string_view, bool) { z.emplace_back(std::string(zeile), "", true); });
-        leser.stueck(c.file);
-        leser.ende();
+        leser.piece(c.file);
+        leser.end();
         EXPECT_EQ(leser.leer(), c.leer) << c.file;
         EXPECT_EQ(leser.eigene(), c.eigene) << c.file;
         if (!c.eigene) {
@@ -197,8 +197,8 @@ std::string umgeschrieben(HeftNeu& neu, const std::string& file, std::size_t stu
 {
     std::string out, warum;
     for (std::size_t at = 0; at < file.size(); at += stueck)
-        neu.stueck(std::string_view(file).substr(at, stueck), out);
-    return neu.ende(out, warum) ? out : "REFUSED: " + warum;
+        neu.piece(std::string_view(file).substr(at, stueck), out);
+    return neu.end(out, warum) ? out : "REFUSED: " + warum;
 }
 
 TEST(HeftOhne, RemovesTheChildsRowsAndKeepsEveryOtherLineInItsPlace)
@@ -298,15 +298,15 @@ TEST(HeftDazu, AFileThatChangesMeanwhileFailsTheRewrite)
         ASSERT_TRUE(dazu.datei(warum));
         dateien[0] = danach;
         std::string out;
-        dazu.stueck(KOPF, out);
-        EXPECT_FALSE(dazu.ende(out, warum)) << danach;
+        dazu.piece(KOPF, out);
+        EXPECT_FALSE(dazu.end(out, warum)) << danach;
         EXPECT_FALSE(warum.empty());
     }
 }
 
 // Many rows: each new one once, in the files' order, those in the record
 // or twice among the files counted as there already; the new file handed
-// on in pieces through `weiter`, never whole.
+// on in pieces through `flush`, never whole.
 TEST(HeftDazu, ManyRowsInTheirOrderHandedOnInPieces)
 {
     std::string record = KOPF, first = KOPF, second = KOPF, want_first, want_second;
@@ -329,15 +329,15 @@ TEST(HeftDazu, ManyRowsInTheirOrderHandedOnInPieces)
     ASSERT_TRUE(dazu.datei(warum));
     std::string out, written;
     std::size_t groesste = 0;
-    dazu.weiter = [&](std::string& neu) {
+    dazu.flush = [&](std::string& neu) {
         groesste = std::max(groesste, neu.size());
         written += neu;
         neu.clear();
     };
-    dazu.stueck(record, out);
+    dazu.piece(record, out);
     written += out;
     out.clear();
-    ASSERT_TRUE(dazu.ende(out, warum)) << warum;
+    ASSERT_TRUE(dazu.end(out, warum)) << warum;
     written += out;
     EXPECT_TRUE(written == record + want_first + want_second); // (too long to show)
     EXPECT_LT(groesste, std::size_t{1} << 17);
@@ -363,8 +363,8 @@ TEST(HeftStand, CountsTheRowsByTheirTimesNotTheirPlace)
         if (ganz && heft_zeile_lesen(zeile, z))
             stand.dazu(z);
     });
-    leser.stueck(file);
-    leser.ende();
+    leser.piece(file);
+    leser.end();
     std::vector<Aufgabe> offen = heft_offene_fehler(stand.kinder.at("Lea"), 10);
     ASSERT_EQ(offen.size(), 2u);
     EXPECT_EQ(offen[0], (Aufgabe{MAL, 8, 7}));

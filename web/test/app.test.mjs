@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { CONTENT_NAMED, SITE, chromiumOnly, named, openDrill, startBrowser } from './page.mjs';
-import { serve } from '../serve.mjs';
+import { serve } from '../tools/serve.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 let env;

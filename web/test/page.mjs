@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import puppeteer, { KnownDevices } from 'puppeteer-core';
-import { serve } from '../serve.mjs';
+import { serve } from '../tools/serve.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const SITE = process.env.KOPFRECHNEN_SITE || path.resolve(here, '../../build-web/site');

@@ -1,4 +1,4 @@
-// The site's files precompressed, as web/serve.mjs and hosts that serve
+// The site's files precompressed, as web/tools/serve.mjs and hosts that serve
 // such files hand them out: the Brotli or gzip form with its
 // Content-Encoding where the browser takes it, the plain file without
 // Accept-Encoding; a file named by its content to be kept for good, any
@@ -10,7 +10,7 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, test } from 'node:test';
 import { SITE, named } from './page.mjs';
-import { serve } from '../serve.mjs';
+import { serve } from '../tools/serve.mjs';
 
 let site;
 before(async () => { site = await serve(SITE); });

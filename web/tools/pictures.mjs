@@ -2,9 +2,9 @@
 // scripts/pictures: the menu on a desktop (doc/web-desktop.png) and a series
 // on a tablet with its keypad (doc/web-tablet.png).
 import path from 'node:path';
-import { openDrill, solve, startBrowser } from './test/page.mjs';
+import { openDrill, solve, startBrowser } from '../test/page.mjs';
 
-const doc = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../doc');
+const doc = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../doc');
 const env = await startBrowser();
 
 const desktop = await openDrill(env, { viewport: { width: 1280, height: 800 } });

@@ -5,7 +5,7 @@
 // Heft view of them; and with a million rows, how long the Heft view's report,
 // a mistakes series to its first task and the download take. Asserts
 // nothing.
-import { Screen, solve, startBrowser } from './test/page.mjs';
+import { Screen, solve, startBrowser } from '../test/page.mjs';
 
 // Puts `n` rows into the page's store, as a long use would have, 50,000
 // in a transaction.

@@ -9,7 +9,7 @@
 // asked for again each time and answered 304 Not Modified while its ETag
 // still holds.
 //
-// Usage: node serve.mjs FOLDER [PORT]   (PORT 0: any free port)
+// Usage: node tools/serve.mjs FOLDER [PORT]   (PORT 0: any free port)
 import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';

@@ -5,7 +5,7 @@
 // each beside a bare page that loads the same xterm.js and writes the same
 // menu itself, measured in turns in the same run: on this machine, and as
 // a low-end phone on a slow network (CPU 4 x slower, 150 ms latency,
-// 1.6 Mbit/s down), the site served compressed as web/serve.mjs serves it.
+// 1.6 Mbit/s down), the site served compressed as web/tools/serve.mjs serves it.
 // On a first visit also a key pressed as soon as the menu shows, and the
 // time to the series' first task. Also the bytes the page takes in before
 // its menu shows, as sent and unpacked, and Lighthouse's scores as a phone
@@ -18,7 +18,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { SITE, lighthouseReport, named, startBrowser } from './test/page.mjs';
+import { SITE, lighthouseReport, named, startBrowser } from '../test/page.mjs';
 import { serve } from './serve.mjs';
 
 const LOADS = Number(process.env.KOPFRECHNEN_LOADS) || 15;
@@ -30,7 +30,7 @@ const MENU = '\x1b[44;96mWaehle eine Rechenart:'
     [4, '       Division    (d)  '], [5, 'germischte Aufg.   (g)  '], [7, '    Abbruch mit    (e)  ']]
     .map(([row, text]) => `\x1b[${row};25H${text}`).join('');
 const bare = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-bare-'));
-const xterm = path.join(path.dirname(new URL(import.meta.url).pathname), 'node_modules/@xterm/xterm');
+const xterm = path.join(path.dirname(new URL(import.meta.url).pathname), '../node_modules/@xterm/xterm');
 fs.copyFileSync(path.join(xterm, 'lib/xterm.mjs'), path.join(bare, 'xterm.mjs'));
 fs.copyFileSync(path.join(xterm, 'css/xterm.css'), path.join(bare, 'xterm.css'));
 fs.writeFileSync(path.join(bare, 'index.html'), `<!DOCTYPE html><html><head><meta charset="utf-8">

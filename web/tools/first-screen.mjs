@@ -5,11 +5,11 @@
 // soon as the terminal is there, before the program has started, and the
 // program's own first write then finds them on the screen.
 //
-// Usage: node first-screen.mjs kopfrechnen.js kopfrechnen.wasm index.html OUT
+// Usage: node tools/first-screen.mjs kopfrechnen.js kopfrechnen.wasm index.html OUT
 // The page's <script type="application/json" id="first-screen"> gets the
 // screen as a JSON string.
 import fs from 'node:fs';
-import { programPage } from './session.js';
+import { programPage } from '../session.js';
 
 const [js, wasm, page, out] = process.argv.slice(2);
 // The module's JavaScript is built for the web; `window` is all it asks of
