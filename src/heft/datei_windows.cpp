@@ -56,7 +56,7 @@ std::wstring pfad()
 }
 
 // The system's words for error `code`.
-std::string grund(DWORD code)
+std::string system_words(DWORD code)
 {
     wchar_t* text = nullptr;
     DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -67,6 +67,26 @@ std::string grund(DWORD code)
     while (!w.empty() && (w.back() == L'\r' || w.back() == L'\n' || w.back() == L' ' || w.back() == L'.'))
         w.pop_back();
     return narrow(w);
+}
+
+// The reason for error `code` in German where the drill tells it apart
+// (as on every platform), else in the system's words.
+std::string grund(DWORD code)
+{
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return heft_grund(HeftGrund::PLATZ);
+    case ERROR_ACCESS_DENIED:
+        return heft_grund(HeftGrund::RECHTE);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+        return heft_grund(HeftGrund::FEHLT);
+    case ERROR_WRITE_PROTECT:
+        return heft_grund(HeftGrund::SCHREIBSCHUTZ);
+    default:
+        return system_words(code);
+    }
 }
 
 // Makes the folders of `p` up to its last separator, after its drive
@@ -407,25 +427,7 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
         neu.clear();
     }
     if (neu.empty()) {
-        switch (code) {
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            fehler = heft_grund(HeftGrund::PLATZ);
-            break;
-        case ERROR_ACCESS_DENIED:
-            fehler = heft_grund(HeftGrund::RECHTE);
-            break;
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_FILE_NOT_FOUND:
-            fehler = heft_grund(HeftGrund::FEHLT);
-            break;
-        case ERROR_WRITE_PROTECT:
-            fehler = heft_grund(HeftGrund::SCHREIBSCHUTZ);
-            break;
-        default:
-            fehler = grund(code);
-            break;
-        }
+        fehler = grund(code);
         return false;
     }
     return true;

@@ -5,12 +5,15 @@
 // whose bytes the emulator renders as the program wrote them. Clear and
 // colour commands leave no trace in a pipe and are not looked at.
 #include "drill_screen.h"
+#include "heft_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <pwd.h>
 #include <regex>
 #include <sstream>
@@ -396,6 +399,109 @@ TEST(WindowsHeft, TheRecordIsInAppData)
     std::stringstream left;
     left << after.rdbuf();
     EXPECT_EQ(count(left.str(), ";Lea;"), 0u);
+}
+
+// `path` as the Windows program names it under wine: on drive Z:.
+std::string windows_path(const std::string& path)
+{
+    std::string p = "Z:" + path;
+    for (char& ch : p)
+        if (ch == '/')
+            ch = '\\';
+    return p;
+}
+
+// Plays one series of the key `taste` in the Windows program `t`, at its
+// menu, answering `right` tasks right; then back to the menu.
+void play_written(Terminal& t, const char* taste, int right)
+{
+    t.send(taste);
+    for (int k = 1; k <= 10; ++k) {
+        Task task = wait_task_written(t, k);
+        t.send(std::to_string(task.answer() + (k <= right ? 0 : 1)) + "\r");
+        ASSERT_TRUE(t.wait_text(k, k <= right ? 30 : 55, k <= right ? "sehr gut" : "falsch")) << t.dump();
+    }
+    ASSERT_TRUE(t.wait_text(25, 35, "Taste druecken")) << t.dump();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text)) << t.dump();
+}
+
+// The append through the Windows program: two drills at once after a row
+// cut short end it once and leave whole rows, never an empty line; a full
+// disk leaves no part of a row and says so in German.
+TEST(WindowsHeft, TwoDrillsAfterACutRowAndAFullDiskLeaveWholeRows)
+{
+    quiet_wine();
+    Scratch scratch;
+    const std::string record = scratch.heft();
+    const std::string start = HEFT_HEADER + "2026-12-01 09:00:00;Ida;2026-12-01 08:00:00;;m;1;2 x 5;10;10;ja;2\r\n"
+                              + "2026-12-01 09:0";
+    write_file(record, start);
+    Terminal::Options options;
+    options.stdout_pipe = true;
+    options.env = {"KOPFRECHNEN_HEFT=" + windows_path(record)};
+    std::vector<std::unique_ptr<Terminal>> drills;
+    for (const char* name : {"Lea", "Tom"}) {
+        drills.push_back(std::make_unique<Terminal>(with_args({"--learner", name}), options));
+        ASSERT_TRUE(drills.back()->wait_text(last_menu_line.row, 25, last_menu_line.text, START_MS))
+            << drills.back()->dump();
+    }
+    // Their answers one after the other, so that their rows interleave.
+    for (auto& t : drills)
+        t->send("m");
+    for (int k = 1; k <= 10; ++k) {
+        for (auto& t : drills) {
+            Task task = wait_task_written(*t, k);
+            t->send(std::to_string(task.answer()) + "\r");
+            ASSERT_TRUE(t->wait_text(k, 30, "sehr gut")) << t->dump();
+        }
+    }
+    for (auto& t : drills) {
+        ASSERT_TRUE(t->wait_text(25, 35, "Taste druecken")) << t->dump();
+        t->send(" e");
+        ASSERT_TRUE(t->wait_exit(START_MS)) << t->dump();
+    }
+    std::string file = contents(record);
+    EXPECT_EQ(file.find("\r\n\r\n"), std::string::npos) << "an empty line";
+    ASSERT_EQ(file.substr(0, start.size() + 2), start + "\r\n") << "the row cut short, ended once";
+    std::istringstream lines(file.substr(start.size() + 2));
+    int lea = 0, tom = 0;
+    for (std::string line; std::getline(lines, line);) {
+        ASSERT_EQ(std::count(line.begin(), line.end(), ';'), 10) << line;
+        ASSERT_EQ(line.back(), '\r') << line;
+        lea += line.find(";Lea;") != std::string::npos;
+        tom += line.find(";Tom;") != std::string::npos;
+    }
+    EXPECT_EQ(lea, 10);
+    EXPECT_EQ(tom, 10);
+
+    // A full disk: the record fills its first page but for a few bytes, a
+    // filler the rest, so that the next row meets the disk's end.
+    SmallDisk small(scratch.at("disk"));
+    if (!small.warum.empty())
+        GTEST_SKIP() << small.warum;
+    const std::string voll = small.at + "/heft.csv", filler = small.at + "/filler";
+    std::string rows = HEFT_HEADER;
+    while (rows.size() < 4096 - 100)
+        rows += "2026-12-01 09:00:00;Ida;2026-12-01 08:00:00;;m;1;2 x 5;10;10;ja;2\r\n";
+    write_file(voll, rows);
+    {
+        std::ofstream fill(filler, std::ios::binary);
+        std::string page(4096, 'x');
+        fill << page << page;
+    }
+    options.env = {"KOPFRECHNEN_HEFT=" + windows_path(voll)};
+    Terminal t(with_args({"--learner", "Lea"}), options);
+    ASSERT_TRUE(t.wait_text(last_menu_line.row, 25, last_menu_line.text, START_MS)) << t.dump();
+    ASSERT_NO_FATAL_FAILURE(play_written(t, "a", 10));
+    EXPECT_NE(t.bytes().find("Heft nicht gespeichert: kein Platz mehr auf dem Datentr"), std::string::npos)
+        << t.dump();
+    std::string kept = contents(voll);
+    ASSERT_GE(kept.size(), rows.size());
+    EXPECT_EQ(kept.substr(0, rows.size()), rows);
+    EXPECT_EQ(kept.substr(kept.size() - 2), "\r\n") << "a part row at the end";
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit(START_MS)) << t.dump();
 }
 
 // With stdout a console, the output handle carries out the cursor sequences
