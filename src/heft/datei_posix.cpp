@@ -401,30 +401,22 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
         close(fd);
         return false;
     }
-    // The old file, piece by piece, into the new one: what it makes is
-    // written whenever it has grown past a piece.
-    std::string daten;
+    // The old file, piece by piece, into the new one.
     int code = 0;
-    auto schreiben = [&] {
-        if (code == 0 && !write_all(neu_fd, daten))
-            code = errno;
-        daten.clear();
-    };
-    neu.flush = [&](std::string&) { schreiben(); };
-    struct Ende {
-        HeftNeu& neu;
-        ~Ende() { neu.flush = nullptr; }
-    } ende{neu};
-    bool gut = read_in_pieces(fd, [&](std::string_view stueck) {
-        neu.piece(stueck, daten);
-        if (daten.size() >= (1 << 16))
-            schreiben();
-    });
-    if (!gut)
-        code = errno;
-    else if (!neu.end(daten, warum))
-        gut = false;
-    schreiben();
+    bool gut = heft_umschreiben(
+        neu,
+        [&](const std::function<void(std::string_view)>& stueck) {
+            bool ok = read_in_pieces(fd, stueck);
+            if (!ok)
+                code = errno;
+            return ok;
+        },
+        [&](std::string& daten) {
+            if (code == 0 && !write_all(neu_fd, daten))
+                code = errno;
+            daten.clear();
+        },
+        warum);
     // The new file as the old one was: its permissions, and its owner and
     // group where we may give them (as root).
     if (gut && code == 0

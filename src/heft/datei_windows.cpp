@@ -374,28 +374,22 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
         CloseHandle(h);
         return false;
     }
-    std::string daten, warum;
+    std::string warum;
     DWORD code = ERROR_SUCCESS;
-    auto schreiben = [&] {
-        if (code == ERROR_SUCCESS && !write_all(w, daten))
-            code = GetLastError();
-        daten.clear();
-    };
-    neu.flush = [&](std::string&) { schreiben(); };
-    struct Ende {
-        HeftNeu& neu;
-        ~Ende() { neu.flush = nullptr; }
-    } ende{neu};
-    bool gut = read_in_pieces(h, [&](std::string_view stueck) {
-        neu.piece(stueck, daten);
-        if (daten.size() >= (1 << 16))
-            schreiben();
-    });
-    if (!gut)
-        code = GetLastError();
-    else if (!neu.end(daten, warum))
-        gut = false;
-    schreiben();
+    bool gut = heft_umschreiben(
+        neu,
+        [&](const std::function<void(std::string_view)>& stueck) {
+            bool ok = read_in_pieces(h, stueck);
+            if (!ok)
+                code = GetLastError();
+            return ok;
+        },
+        [&](std::string& daten) {
+            if (code == ERROR_SUCCESS && !write_all(w, daten))
+                code = GetLastError();
+            daten.clear();
+        },
+        warum);
     if (gut && code == ERROR_SUCCESS && !FlushFileBuffers(w))
         code = GetLastError();
     CloseHandle(w);

@@ -466,6 +466,23 @@ bool HeftZeilenweise::end(std::string& neu, std::string& warum)
     return schluss(neu, warum);
 }
 
+bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function<void(std::string_view)>&)>& lesen,
+                      const std::function<void(std::string&)>& schreiben, std::string& warum)
+{
+    std::string daten;
+    neu.flush = schreiben;
+    bool gut = lesen([&](std::string_view stueck) {
+        neu.piece(stueck, daten);
+        if (daten.size() >= (1 << 16))
+            schreiben(daten);
+    });
+    gut = gut && neu.end(daten, warum);
+    neu.flush = nullptr;
+    if (gut)
+        schreiben(daten);
+    return gut;
+}
+
 void HeftOhne::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
 {
     if (!ganz)

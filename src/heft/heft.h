@@ -339,6 +339,15 @@ protected:
     }
 };
 
+// The middle of every platform's rewrite: `neu` run over the old file,
+// which `lesen` reads piece by piece into the function it is given, what
+// it makes handed to `schreiben` whenever it has grown past a piece (in a
+// long end through neu.flush), the rest at the end. False where `lesen`
+// fails (its reason is the platform's) or `neu` refuses the old file (the
+// reason in `warum`).
+bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function<void(std::string_view)>&)>& lesen,
+                      const std::function<void(std::string&)>& schreiben, std::string& warum);
+
 // A new record made line by line from the old one: the header first, and
 // of every later line what `zeile` makes of it; a file that is not the
 // program's own is refused.

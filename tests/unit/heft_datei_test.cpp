@@ -191,14 +191,24 @@ TEST(HeftAnhaengen, AppendsTheRowWholeOrLeavesTheFileAsItWas)
     }
 }
 
-// Runs `neu` over `file` in pieces of `stueck` bytes; what it makes, or
-// "REFUSED: reason".
+// Runs `neu` over `file` in pieces of `stueck` bytes, as every platform's
+// rewrite does (heft_umschreiben); what it makes, or "REFUSED: reason".
 std::string umgeschrieben(HeftNeu& neu, const std::string& file, std::size_t stueck)
 {
     std::string out, warum;
-    for (std::size_t at = 0; at < file.size(); at += stueck)
-        neu.piece(std::string_view(file).substr(at, stueck), out);
-    return neu.end(out, warum) ? out : "REFUSED: " + warum;
+    bool gut = heft_umschreiben(
+        neu,
+        [&](const std::function<void(std::string_view)>& in) {
+            for (std::size_t at = 0; at < file.size(); at += stueck)
+                in(std::string_view(file).substr(at, stueck));
+            return true;
+        },
+        [&](std::string& daten) {
+            out += daten;
+            daten.clear();
+        },
+        warum);
+    return gut ? out : "REFUSED: " + warum;
 }
 
 TEST(HeftOhne, RemovesTheChildsRowsAndKeepsEveryOtherLineInItsPlace)
