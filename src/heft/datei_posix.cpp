@@ -91,10 +91,11 @@ bool write_all(int fd, std::string_view daten)
     return true;
 }
 
-// Reads `fd` from its start in pieces into `stueck`.
+// Reads `fd` from its start in pieces into `stueck`, with a buffer of its
+// own, so that `stueck` may read another file meanwhile.
 bool read_in_pieces(int fd, const std::function<void(std::string_view)>& stueck)
 {
-    static char puffer[1 << 16];
+    char puffer[1 << 16];
     for (off_t at = 0;;) {
         ssize_t n = pread(fd, puffer, sizeof puffer, at);
         if (n < 0 && errno == EINTR)

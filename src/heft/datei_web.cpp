@@ -167,6 +167,10 @@ std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
     page_heft_sperren();
+    if (!neu.begin(fehler)) {
+        page_heft_ersetzen(nullptr, -1);
+        return false;
+    }
     std::string neuer;
     bool da = store_lesen([&](std::string_view stueck) { neu.piece(stueck, neuer); });
     if (!da && !neu.anlegen()) {

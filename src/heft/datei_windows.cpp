@@ -130,11 +130,12 @@ bool read_at_offset(HANDLE h, unsigned long long wo, char* puffer, DWORD n, DWOR
     return ReadFile(h, puffer, n, &gelesen, &ov) || GetLastError() == ERROR_HANDLE_EOF;
 }
 
-// Reads `h` from its start in pieces into `stueck`; false (the error in
-// GetLastError) where a read fails.
+// Reads `h` from its start in pieces into `stueck`, with a buffer of its
+// own, so that `stueck` may read another file meanwhile; false (the error
+// in GetLastError) where a read fails.
 bool read_in_pieces(HANDLE h, const std::function<void(std::string_view)>& stueck)
 {
-    static char puffer[65536];
+    char puffer[65536];
     for (unsigned long long at = 0;;) {
         DWORD n;
         if (!read_at_offset(h, at, puffer, sizeof puffer, n))

@@ -469,6 +469,8 @@ bool HeftZeilenweise::end(std::string& neu, std::string& warum)
 bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function<void(std::string_view)>&)>& lesen,
                       const std::function<void(std::string&)>& schreiben, std::string& warum)
 {
+    if (!neu.begin(warum))
+        return false;
     std::string daten;
     neu.flush = schreiben;
     bool gut = lesen([&](std::string_view stueck) {
@@ -535,58 +537,74 @@ bool HeftDazu::zeilen(std::size_t n, const std::function<void(const std::string&
 bool HeftDazu::datei(std::string& warum)
 {
     Ergebnis e;
-    std::size_t vorher = entries_.size();
-    std::uint32_t erste = zeilen_;
-    bool gut = zeilen(
-        ergebnisse_.size(),
-        [&](const std::string& zeile) {
-            if (zeilen_ < IM_HEFT)
-                entries_.push_back(fingerprint(zeile, zeilen_++));
-        },
-        e.unlesbar, warum);
-    if (gut && zeilen_ >= IM_HEFT) {
+    std::uint32_t anzahl = 0;
+    bool gut = zeilen(ergebnisse_.size(), [&](const std::string&) { ++anzahl; }, e.unlesbar, warum);
+    if (gut && anzahl >= FREE - zeilen_) {
         warum = "zu viele Zeilen auf einmal";
         gut = false;
     }
-    if (!gut) {
-        entries_.resize(vorher);
-        zeilen_ = erste;
+    if (!gut)
         return false;
-    }
-    first_rows_.push_back(erste);
+    first_rows_.push_back(zeilen_);
+    zeilen_ += anzahl;
     ergebnisse_.push_back(e);
-    geordnet_ = false;
+    gefuellt_ = 0;
     return true;
 }
 
-void HeftDazu::sort_entries()
+HeftDazu::Entry& HeftDazu::slot(const Entry& e)
 {
-    if (geordnet_)
-        return;
-    geordnet_ = true;
-    std::sort(entries_.begin(), entries_.end(),
-              [](const Entry& x, const Entry& y) { return std::tie(x.a, x.b, x.nr) < std::tie(y.a, y.b, y.nr); });
-    // A row twice among the files given: the first stays, the others are
-    // there already.
-    std::size_t kept = 0;
-    for (std::size_t n = 0; n < entries_.size(); ++n) {
-        const Entry& e = entries_[n];
-        if (kept > 0 && entries_[kept - 1].a == e.a && entries_[kept - 1].b == e.b) {
-            std::size_t datei = static_cast<std::size_t>(std::upper_bound(first_rows_.begin(), first_rows_.end(), e.nr) - first_rows_.begin()) - 1;
-            ++ergebnisse_[datei].schon_da;
-        } else {
-            entries_[kept++] = e;
-        }
-    }
-    entries_.resize(kept);
+    // The place from the fingerprint's top bits, scaled to the table's
+    // size; then the next places in turn.
+    std::size_t at = static_cast<std::size_t>((e.a >> 32) * table_.size() >> 32);
+    while (table_[at].nr != FREE && (table_[at].a != e.a || table_[at].b != e.b))
+        at = at + 1 == table_.size() ? 0 : at + 1;
+    return table_[at];
 }
 
-HeftDazu::Entry* HeftDazu::find(const Entry& e)
+bool HeftDazu::fill()
 {
-    auto at = std::lower_bound(entries_.begin(), entries_.end(), e, [](const Entry& x, const Entry& y) {
-        return std::tie(x.a, x.b) < std::tie(y.a, y.b);
-    });
-    return at != entries_.end() && at->a == e.a && at->b == e.b ? &*at : nullptr;
+    if (gefuellt_ != 0)
+        return gefuellt_ > 0;
+    gefuellt_ = -1;
+    table_.assign(zeilen_ + zeilen_ / 4 + 1, Entry{0, 0, FREE});
+    std::uint32_t nr = 0;
+    for (std::size_t datei = 0; datei < ergebnisse_.size(); ++datei) {
+        int unlesbar = 0;
+        std::uint32_t bis = datei + 1 < first_rows_.size() ? first_rows_[datei + 1] : zeilen_;
+        bool gut = zeilen(
+            datei,
+            [&](const std::string& zeile) {
+                if (nr >= bis) {
+                    ++nr; // a row more than before: the file has changed
+                    return;
+                }
+                Entry e = fingerprint(zeile, nr++);
+                Entry& place = slot(e);
+                if (place.nr == FREE)
+                    place = e;
+                else
+                    ++ergebnisse_[datei].schon_da; // twice among the files given
+            },
+            unlesbar, warum_);
+        if (!gut)
+            return false;
+        if (nr != bis || unlesbar != ergebnisse_[datei].unlesbar) {
+            warum_ = "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert";
+            return false;
+        }
+    }
+    gefuellt_ = 1;
+    return true;
+}
+
+bool HeftDazu::begin(std::string& warum)
+{
+    if (!fill()) {
+        warum = warum_;
+        return false;
+    }
+    return true;
 }
 
 void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
@@ -594,17 +612,20 @@ void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool gan
     if (!ganz)
         return; // an answer cut short at the end: never finished
     neu += mit_ende;
-    sort_entries();
     HeftZeile z;
-    if (!entries_.empty() && heft_zeile_lesen(zeile, z)) {
-        if (Entry* e = find(fingerprint(heft_zeile(z), 0)))
-            e->nr |= IM_HEFT;
+    if (zeilen_ > 0 && gefuellt_ > 0 && heft_zeile_lesen(zeile, z)) {
+        Entry& place = slot(fingerprint(heft_zeile(z), 0));
+        if (place.nr != FREE)
+            place.nr |= IM_HEFT;
     }
 }
 
 bool HeftDazu::schluss(std::string& neu, std::string& warum)
 {
-    sort_entries();
+    if (!fill()) {
+        warum = warum_;
+        return false;
+    }
     // The files again, in order: each row new to the record is written
     // where it first came.
     std::uint32_t nr = 0;
@@ -615,11 +636,11 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
         bool gut = zeilen(
             datei,
             [&](const std::string& zeile) {
-                Entry* e = gleich ? find(fingerprint(zeile, 0)) : nullptr;
-                if (!e) {
+                const Entry& place = slot(fingerprint(zeile, 0));
+                if (place.nr == FREE) {
                     gleich = false;
-                } else if ((e->nr & ~IM_HEFT) == nr) {
-                    if (e->nr & IM_HEFT) {
+                } else if ((place.nr & ~IM_HEFT) == nr) {
+                    if (place.nr & IM_HEFT) {
                         ++ergebnis.schon_da;
                     } else {
                         neu += zeile;
@@ -632,7 +653,8 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
             unlesbar, warum);
         if (!gut)
             return false;
-        gleich = gleich && unlesbar == ergebnis.unlesbar && nr == (datei + 1 < first_rows_.size() ? first_rows_[datei + 1] : zeilen_);
+        gleich = gleich && unlesbar == ergebnis.unlesbar
+                 && nr == (datei + 1 < first_rows_.size() ? first_rows_[datei + 1] : zeilen_);
     }
     if (!gleich) {
         warum = "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert";

@@ -317,6 +317,9 @@ public:
     // Whether a record is to be made where there is none (else there is
     // nothing to do).
     virtual bool anlegen() const { return false; }
+    // Called once before the old file is read: false, with the reason in
+    // `warum`, where the new one cannot be made (nothing changes then).
+    virtual bool begin(std::string&) { return true; }
     // The next bytes of the old file; what they make of the new one is
     // appended to `neu`.
     virtual void piece(std::string_view alt, std::string& neu) = 0;
@@ -390,11 +393,13 @@ private:
 //
 // The rows to add are never held: each is known by a fingerprint of its
 // text (96 bits, so that two different rows of a few million share one
-// about once in 10^16 imports), in one sorted array of 16 bytes a row.
-// The files are read twice, once to check them and take their
-// fingerprints before anything changes, and again at the record's end to
-// write the rows that are new; a file that reads otherwise the second
-// time fails the rewrite.
+// about once in 10^16 imports), in one table of open addressing of 16
+// bytes a place, a place and a quarter for each row (20 bytes a row), a
+// row found in it within a few neighbouring places. The files are read
+// three times: to check them and count their rows before anything
+// changes, to fill the table once the record's rewrite begins, and at the
+// record's end for the rows that are new; a file that reads otherwise a
+// later time fails the rewrite.
 class HeftDazu : public HeftZeilenweise {
 public:
     // What became of one file's rows.
@@ -411,31 +416,40 @@ public:
     // it cannot be read or is not a record of the program.
     bool datei(std::string& warum);
     bool anlegen() const override { return true; }
+    // Fills the table of the rows to add, before the record is read.
+    bool begin(std::string& warum) override;
     // For each file given, in order, once the rewrite is made.
     const std::vector<Ergebnis>& ergebnisse() const { return ergebnisse_; }
 
 private:
     // A row's fingerprint, and the number of the first row (across the
-    // files, in order) that has it; its top bit: the record has it.
+    // files, in order) that has it, or FREE for a free place; its top bit:
+    // the record has it.
     struct Entry {
         std::uint64_t a;
         std::uint32_t b;
         std::uint32_t nr;
     };
     static constexpr std::uint32_t IM_HEFT = 1u << 31;
+    static constexpr std::uint32_t FREE = IM_HEFT - 1;
     static Entry fingerprint(std::string_view zeile, std::uint32_t nr);
-    void sort_entries();
-    Entry* find(const Entry& e);
+    // Fills the table from the files, once; false where a file reads
+    // otherwise than when it was checked.
+    bool fill();
+    // The place of `e`'s fingerprint: where it is, or the free place where
+    // it would go.
+    Entry& slot(const Entry& e);
     // The file `n`'s readable rows, each in its text as the record writes
     // it, and how many lines did not read.
     bool zeilen(std::size_t n, const std::function<void(const std::string&)>& jede, int& unlesbar, std::string& warum);
     void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
     bool schluss(std::string& neu, std::string& warum) override;
     Lesen lesen_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> table_;
     std::vector<std::uint32_t> first_rows_; // each file's first row number
     std::uint32_t zeilen_ = 0;
-    bool geordnet_ = false;
+    int gefuellt_ = 0; // 0 not yet, 1 filled, -1 a file read otherwise
+    std::string warum_; // why, then
     std::vector<Ergebnis> ergebnisse_;
 };
 

@@ -105,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     std::string why_not;
     if (dazu.datei(why_not)) {
         std::string again;
+        if (!dazu.begin(why_not))
+            fail_with_bytes("heft", "a record to take in cannot be read again", input);
         dazu.piece(file, again);
         if (!dazu.end(again, why_not) || dazu.ergebnisse().at(0).neu != 0 || heft_lesen(again).size() != rows.size())
             fail_with_bytes("heft", "a record taken into itself adds rows", input);

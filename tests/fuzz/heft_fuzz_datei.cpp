@@ -68,6 +68,8 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     if (record.empty() && !neu.anlegen())
         return true;
     std::string neuer;
+    if (!neu.begin(fehler))
+        return false;
     neu.piece(record, neuer);
     if (!neu.end(neuer, fehler))
         return false;

@@ -294,22 +294,44 @@ TEST(HeftDazu, TakesInEachRowOnceAndRefusesAFileThatIsNoRecord)
     EXPECT_EQ(warum, "fehlt");
 }
 
-// The rows are read again for the rewrite: a file that reads otherwise
-// then (changed, cut, gone) fails it, and nothing is written.
+// The rows are read again for the rewrite. A file that changes after it
+// was checked, before the rewrite reads it, is taken as it is then, but
+// for one that has other lines (rows cut, added, unreadable, or gone); one
+// that changes while the rewrite reads it fails it. Nothing is written
+// where it fails.
 TEST(HeftDazu, AFileThatChangesMeanwhileFailsTheRewrite)
 {
     const std::string a = row("2026-12-01 09:00:00", "Lea", "3 x 7", 21, 21);
     const std::string b = row("2026-12-02 09:00:00", "Lea", "6 x 7", 42, 40);
-    for (const std::string& danach : {KOPF + a + row("2026-12-02 09:00:00", "Lea", "6 x 7", 42, 42), KOPF + a,
-                                      KOPF + a + b + b, KOPF + a + b + "eine Notiz\r\n", std::string("")}) {
+    const std::string b2 = row("2026-12-02 09:00:00", "Lea", "6 x 7", 42, 42);
+    struct Case {
+        std::string danach;
+        bool vorher_gut; // changed before the rewrite: taken as it is then
+    } cases[] = {
+        {KOPF + a + b2, true},
+        {KOPF + a, false},
+        {KOPF + a + b + b, false},
+        {KOPF + a + b + "eine Notiz\r\n", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
         std::vector<std::string> dateien = {KOPF + a + b};
-        HeftDazu dazu(aus(dateien));
+        HeftDazu vorher(aus(dateien));
         std::string warum;
-        ASSERT_TRUE(dazu.datei(warum));
-        dateien[0] = danach;
+        ASSERT_TRUE(vorher.datei(warum));
+        dateien[0] = c.danach;
+        EXPECT_EQ(umgeschrieben(vorher, KOPF, 3), c.vorher_gut ? KOPF + a + b2 : "REFUSED: " + std::string(
+            c.danach.empty() ? "die Datei ist leer, kein Heft von kopfrechnen"
+                             : "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert")) << c.danach;
+
+        dateien[0] = KOPF + a + b;
+        HeftDazu waehrend(aus(dateien));
+        ASSERT_TRUE(waehrend.datei(warum));
+        ASSERT_TRUE(waehrend.begin(warum));
+        dateien[0] = c.danach;
         std::string out;
-        dazu.piece(KOPF, out);
-        EXPECT_FALSE(dazu.end(out, warum)) << danach;
+        waehrend.piece(KOPF, out);
+        EXPECT_FALSE(waehrend.end(out, warum)) << c.danach;
         EXPECT_FALSE(warum.empty());
     }
 }
@@ -344,6 +366,7 @@ TEST(HeftDazu, ManyRowsInTheirOrderHandedOnInPieces)
         written += neu;
         neu.clear();
     };
+    ASSERT_TRUE(dazu.begin(warum)) << warum;
     dazu.piece(record, out);
     written += out;
     out.clear();
