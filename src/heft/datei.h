@@ -1,6 +1,8 @@
 // Where the record is kept and how it is touched: one small seam for each
 // platform, chosen by the build (datei_posix.cpp, datei_windows.cpp,
-// datei_web.cpp). What the rows say is heft.h's.
+// datei_web.cpp). What the rows say is heft.h's, and so are the sequences
+// that every platform's calls go through: the append (heft_anhaengen)
+// and the middle of a rewrite (heft_umschreiben).
 #pragma once
 
 #include "heft.h"
