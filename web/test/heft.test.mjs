@@ -79,8 +79,14 @@ test('the rows are kept across a reload and offline, and the Heft shows the prog
   assert.match(text, /\nEinmaleins: \d+ automatisiert, /);
   assert.match(text, /Datei: heft\.csv im Speicher dieses Browsers/);
 
-  // Offline, once the worker keeps the site: the rows go on.
-  await s.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  // Offline, once the worker keeps the site: the rows go on. What counts
+  // is that the worker is active, for the reload's navigation goes to it;
+  // this page itself may stay without one (a page whose load began while
+  // the worker was still activating is missed by its claim).
+  await s.page.waitForFunction(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    return registration !== undefined && registration.active !== null && registration.active.state === 'activated';
+  });
   await s.page.setOfflineMode(true);
   await s.page.reload();
   s = await openIn(page);
