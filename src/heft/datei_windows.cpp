@@ -177,13 +177,23 @@ struct Lock {
     Lock& operator=(const Lock&) = delete;
 };
 
+// A new file beside `p`, made under another name in the same folder: its
+// name, and its handle for writing in `h`; "" (the error in GetLastError)
+// where it cannot be made.
+std::wstring begin_new_file(const std::wstring& p, HANDLE& h)
+{
+    std::wstring neu = p + L".neu-" + std::to_wstring(GetCurrentProcessId());
+    h = CreateFileW(neu.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? L"" : neu;
+}
+
 // A new file beside `p` holding `inhalt`, on the disk; its name, or ""
 // (the error in GetLastError).
 std::wstring new_file(const std::wstring& p, std::string_view inhalt)
 {
-    std::wstring neu = p + L".neu-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE h = CreateFileW(neu.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    HANDLE h;
+    std::wstring neu = begin_new_file(p, h);
+    if (neu.empty())
         return L"";
     bool gut = write_all(h, inhalt) && FlushFileBuffers(h);
     DWORD fehler = GetLastError();
@@ -368,9 +378,9 @@ bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
     // makes is written whenever it has grown past a piece. Both are closed
     // before the new one is moved over the old (Windows refuses to replace
     // an open file); the mutex keeps every other drill out meanwhile.
-    std::wstring datei = p + L".neu-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE w = CreateFileW(datei.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (w == INVALID_HANDLE_VALUE) {
+    HANDLE w;
+    std::wstring datei = begin_new_file(p, w);
+    if (datei.empty()) {
         fehler = grund(GetLastError());
         CloseHandle(h);
         return false;
