@@ -194,7 +194,9 @@ std::string datei(std::string_view ort, std::size_t spalten)
 // cells four columns wide, or three below 43 `spalten`.
 std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben, std::size_t spalten)
 {
-    std::size_t zelle = spalten >= 43 ? 4 : 3, kopf = spalten >= 43 ? 3 : 2;
+    // The wide grid: a head of 3 columns and ten cells of 4.
+    bool weit = spalten >= 3 + 10 * 4;
+    std::size_t zelle = weit ? 4 : 3, kopf = weit ? 3 : 2;
     struct Tafel {
         int nummer;
         const char* name;

@@ -475,7 +475,7 @@ bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function
     neu.flush = schreiben;
     bool gut = lesen([&](std::string_view stueck) {
         neu.piece(stueck, daten);
-        if (daten.size() >= (1 << 16))
+        if (daten.size() >= HeftNeu::PIECE)
             schreiben(daten);
     });
     gut = gut && neu.end(daten, warum);
@@ -495,6 +495,9 @@ void HeftOhne::zeile(std::string_view zeile, std::string_view mit_ende, bool gan
     else
         neu += mit_ende;
 }
+
+// Why an import fails where a file reads otherwise a later time.
+const char* const GEAENDERT = "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert";
 
 HeftDazu::Entry HeftDazu::fingerprint(std::string_view zeile, std::uint32_t nr)
 {
@@ -571,11 +574,11 @@ bool HeftDazu::fill()
     std::uint32_t nr = 0;
     for (std::size_t datei = 0; datei < ergebnisse_.size(); ++datei) {
         int unlesbar = 0;
-        std::uint32_t bis = datei + 1 < first_rows_.size() ? first_rows_[datei + 1] : zeilen_;
+        std::uint32_t ende = bis(datei);
         bool gut = zeilen(
             datei,
             [&](const std::string& zeile) {
-                if (nr >= bis) {
+                if (nr >= ende) {
                     ++nr; // a row more than before: the file has changed
                     return;
                 }
@@ -589,8 +592,8 @@ bool HeftDazu::fill()
             unlesbar, warum_);
         if (!gut)
             return false;
-        if (nr != bis || unlesbar != ergebnisse_[datei].unlesbar) {
-            warum_ = "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert";
+        if (nr != ende || unlesbar != ergebnisse_[datei].unlesbar) {
+            warum_ = GEAENDERT;
             return false;
         }
     }
@@ -653,11 +656,10 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
             unlesbar, warum);
         if (!gut)
             return false;
-        gleich = gleich && unlesbar == ergebnis.unlesbar
-                 && nr == (datei + 1 < first_rows_.size() ? first_rows_[datei + 1] : zeilen_);
+        gleich = gleich && unlesbar == ergebnis.unlesbar && nr == bis(datei);
     }
     if (!gleich) {
-        warum = "eine der Dateien hat sich beim \u00dcbernehmen ge\u00e4ndert";
+        warum = GEAENDERT;
         return false;
     }
     return true;

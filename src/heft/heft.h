@@ -328,16 +328,18 @@ public:
     // the program's own or the new one cannot be made: nothing may change
     // then.
     virtual bool end(std::string& neu, std::string& warum) = 0;
-    // Set by the platform: writes what `neu` holds and empties it. A long
-    // end hands its bytes on through it, so that the new file is never
-    // held whole.
+    // Set by heft_umschreiben(): writes what `neu` holds and empties it. A
+    // long end hands its bytes on through it, so that the new file is
+    // never held whole.
     std::function<void(std::string& neu)> flush;
+    // The bytes of the new file gathered before they are written.
+    static constexpr std::size_t PIECE = 1u << 16;
 
 protected:
     // Hands `neu` on through `flush` once it has grown past a piece.
     void hand_on(std::string& neu)
     {
-        if (flush && neu.size() >= (1u << 16))
+        if (flush && neu.size() >= PIECE)
             flush(neu);
     }
 };
@@ -442,6 +444,8 @@ private:
     // The file `n`'s readable rows, each in its text as the record writes
     // it, and how many lines did not read.
     bool zeilen(std::size_t n, const std::function<void(const std::string&)>& jede, int& unlesbar, std::string& warum);
+    // The number after file `n`'s last row.
+    std::uint32_t bis(std::size_t n) const { return n + 1 < first_rows_.size() ? first_rows_[n + 1] : zeilen_; }
     void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
     bool schluss(std::string& neu, std::string& warum) override;
     Lesen lesen_;
