@@ -77,14 +77,16 @@ document.getElementById('confirm-yes').addEventListener('click', async () => {
   fill();
 });
 
-// The record's rows of this device as the file heft.csv.
+// The record's rows of this device as the file heft.csv: a Blob of the
+// store's blocks as they are, which the browser writes out without the
+// page ever holding them.
 document.getElementById('heft-download').addEventListener('click', async () => {
   const record = await api.record();
   if (!record) {
     return;
   }
   const link = document.createElement('a');
-  link.href = URL.createObjectURL(new Blob(record, { type: 'text/csv;charset=utf-8' }));
+  link.href = URL.createObjectURL(record);
   link.download = 'heft.csv';
   document.body.append(link);
   link.click();
@@ -101,27 +103,10 @@ export function openLearners(pageApi) {
   learnersDialog.showModal();
 }
 
-// The names of the rows in `texts` (records the program took in): the
-// second field of each line after the header.
-function namesIn(texts) {
-  const names = new Set();
-  for (const text of texts) {
-    for (let at = text.indexOf('\n') + 1; at > 0 && at < text.length;) {
-      const end = text.indexOf('\n', at);
-      const first = text.indexOf(';', at);
-      const second = first < 0 ? -1 : text.indexOf(';', first + 1);
-      if (second > 0 && (end < 0 || second < end)) {
-        names.add(text.slice(first + 1, second));
-      }
-      at = end < 0 ? -1 : end + 1;
-    }
-  }
-  return names;
-}
-
 // Other devices' records (each heft.csv downloaded there), taken in by
 // the program as --import takes them: a row there already is not added
-// again. Then what it said, and the report anew.
+// again. Then what it said, and the report anew. The files are read by
+// the program in pieces, never whole.
 document.getElementById('heft-import').addEventListener('change', async (event) => {
   const input = event.target;
   const files = new Map();
@@ -131,8 +116,7 @@ document.getElementById('heft-import').addEventListener('change', async (event) 
     for (let n = 2; files.has(name); n++) {
       name = `${file.name} (${n})`;
     }
-    // Decoded with its byte-order mark, which the program checks.
-    files.set(name, new TextDecoder('utf-8', { ignoreBOM: true }).decode(await file.arrayBuffer()));
+    files.set(name, file);
   }
   input.value = '';
   if (!files.size) {
@@ -140,9 +124,7 @@ document.getElementById('heft-import').addEventListener('change', async (event) 
   }
   // One import at a time: files given meanwhile wait their turn.
   const said = document.getElementById('heft-imported');
-  if (importing) {
-    said.textContent = 'Die Datei wartet, bis die vorige übernommen ist …';
-  }
+  said.textContent = importing ? 'Die Datei wartet, bis die vorige übernommen ist …' : 'Wird übernommen …';
   const turn = importing;
   importing = (async () => {
     await turn;
@@ -158,20 +140,39 @@ document.getElementById('heft-import').addEventListener('change', async (event) 
 // The import under way, or null.
 let importing = null;
 
-// Takes the records `files` (name to text) in through the program, as
-// --import does, saying how far it is; then what it said, and the view
-// anew.
+// Takes the records `files` (name to File) in through the program, as
+// --import does, saying how far it is: the share of what the program
+// reads, each file three times (to check it, to know its rows, to add the
+// new ones) and the record once. Then what it said, and the view anew.
 async function takeIn(files, said) {
   said.textContent = 'Wird übernommen …';
-  api.importProgress((written, all) => {
-    said.textContent = `Wird übernommen … ${written.toLocaleString('de-DE')} von ${all.toLocaleString('de-DE')} Zeilen`;
+  const record = await api.record().catch(() => null);
+  let all = record ? record.size : 0;
+  for (const file of files.values()) {
+    all += 3 * file.size;
+  }
+  let read = 0;
+  let shown = -1;
+  // The children of the files' rows, told at the end of each file's first
+  // reading.
+  const names = new Set();
+  await api.importProgress((bytes, file, found) => {
+    read += bytes;
+    for (const name of found || []) {
+      names.add(name);
+    }
+    const share = Math.min(99, Math.floor((100 * read) / Math.max(all, 1)));
+    if (share !== shown) {
+      shown = share;
+      said.textContent = `Wird übernommen … ${share} %`;
+    }
   });
   const { out, err } = await api.runProgram(['--import', ...files.keys()], files);
   api.importProgress(null);
   if (!err.length) {
     // The children of the rows taken in are children of this device now,
     // to choose in "Wer übt?" without typing their names.
-    api.addLearners(namesIn(files.values()));
+    api.addLearners(names);
   }
   said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
     .replace(/^kopfrechnen: /, '');

@@ -7,7 +7,8 @@
 // takeByte() and nextByte() give it the bytes typed (UTF-8), waiting() says
 // what it waits for, ended() that it has ended, done() that it is done
 // without a screen; the record's calls (heftTeil and the others) reach its
-// store, and datei() hands it a file the grown-up chose. programPage()
+// store, and dateiTeil() hands it a file the grown-up chose, a piece at a
+// time. programPage()
 // makes that object, for a session, for a run without a terminal, and for
 // the capture of the first screen at build time (tools/first-screen.mjs).
 
@@ -74,15 +75,20 @@ export class Queue {
 // The object `page` the program calls. `queue` gives what is typed (none
 // is ever typed where it is left out); `write(bytes)`, `waiting(what)`,
 // `ended()` and `done()` are told what the program does; `store` has the
-// record's calls; `files` the files given by name (datei()); `made` takes
-// the files the program makes (a worksheet), by name, where it is given.
+// record's calls; `files` the files given by name (Blobs, read by the
+// store's dateiLesen() into the program's memory a piece at a time);
+// `made` takes the files the program makes (a worksheet), by name, where
+// it is given.
 export function programPage({
   queue = new Queue(), write = () => {}, waiting = () => {}, ended = () => {}, done = () => {},
   store = {}, files = new Map(), made = null,
 }) {
   return {
     ...store,
-    datei: (name) => (files.has(name) ? files.get(name) : null),
+    // The next piece of the file `name` into `into`, from its start when
+    // `fromStart` (-3: no file of that name was given).
+    dateiTeil: (name, fromStart, into) => (files.has(name) && store.dateiLesen
+      ? store.dateiLesen(files.get(name), fromStart, into) : -3),
     schreiben: (name, bytes) => {
       if (!made) {
         return false;
@@ -103,7 +109,7 @@ export function programPage({
 
 // Runs the program without a terminal, for what it prints and then ends:
 // the report, removing a child's rows, taking in other devices' rows
-// (`files`: their names and texts), checking a name, a worksheet.
+// (`files`: their names and Blobs), checking a name, a worksheet.
 // Resolves to its standard output and standard error, as lines, and the
 // files it made (`made`, by name), once it has ended (it may await the
 // record's store on the way).

@@ -40,22 +40,27 @@ function heftStoreModule() {
   return heftModule;
 }
 
-// The record's calls of the program's page (heftTeil, heftAnhaengen,
-// heftSperren, heftErsetzen).
-export const heftStore = Object.fromEntries(['heftTeil', 'heftAnhaengen', 'heftSperren', 'heftErsetzen'].map((name) => [
-  name, async (...args) => (await heftStoreModule()).heftStore[name](...args)]));
+// The record's calls of the program's page (heftTeil, dateiLesen,
+// heftAnhaengen, heftSperren, heftSchreiben, heftErsetzen), each called on
+// the page object (`this`), which reads the rows on its own.
+export const heftStore = Object.fromEntries(['heftTeil', 'dateiLesen', 'heftAnhaengen', 'heftSperren', 'heftSchreiben',
+  'heftErsetzen'].map((name) => [name, async function call(...args) {
+  return (await heftStoreModule()).heftStore[name].apply(this, args);
+}]));
 
 // Opens the record's store, moving the old rows into it the first time.
 export async function openStore() {
   return (await heftStoreModule()).database();
 }
 
-// The whole record as heft.csv, whether it has any row, and the room the
-// browser gives the site.
+// The whole record as heft.csv (a Blob of the store's blocks, or null
+// without rows), whether it has any row, and the room the browser gives
+// the site; `importProgress(tell)` has `tell(bytes, file)` told of each
+// piece the program reads meanwhile (null: no more).
 export const record = async () => (await heftStoreModule()).wholeFile();
 export const hasRecord = async () => (await heftStoreModule()).hasRows();
 export const room = async () => (await heftStoreModule()).room();
-export const importProgress = async (tell) => (await heftStoreModule()).rewriteProgress(tell);
+export const importProgress = async (tell) => (await heftStoreModule()).readProgress(tell);
 
 // --- The children ---
 

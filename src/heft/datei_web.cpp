@@ -3,32 +3,51 @@
 // asks to keep for good. Nothing leaves the device.
 //
 // The store keeps each row on its own, so that a row is added without
-// reading or writing the others, whole or not at all. The file is read in
-// pieces of many rows, the header first, as heft.h reads any file; a
-// rewrite holds the store's lock from its first read to its last write, so
-// that no other tab's row comes between. Files to take in (--import) are
-// the ones the page was handed, by name.
+// reading or writing the others, whole or not at all, and puts rows into
+// blocks afterwards. The file is read in pieces, the header first, as
+// heft.h reads any file: the page puts each piece straight into a buffer
+// of the program's, never the whole. A rewrite is heft_umschreiben() as on
+// every platform: the new record's pieces go to the page as they are made,
+// which writes them beside the old record and puts them in its place at
+// the end in one step, holding the store's lock from the first read to
+// that step, so that no other tab's row comes between. Files to take in
+// (--import) are the ones the page was handed, by name, read in pieces.
 #include "datei.h"
 #include "heft.h"
 
+#include <algorithm>
+#include <cstring>
 #include <emscripten.h>
 #include <string>
 
 namespace {
 
-// The next piece of rows of the store from its start, or -1 where there
-// are no more; page_stueck_kopieren() then takes it.
-EM_ASYNC_JS(int, page_heft_teil, (int von_vorn), {
-    const text = await Module.page.heftTeil(von_vorn !== 0);
-    Module.heftText = text;
-    return text === null ? -1 : lengthBytesUTF8(text);
+// The bytes a piece of the store or of a file holds at most.
+constexpr int STUECK = 1 << 20;
+
+// The next piece of the store's rows from their start, into `buf` (at
+// most `cap` bytes): how many, -1 after the last, or -2 where the store
+// cannot be read (why in page_grund_kopieren()).
+EM_ASYNC_JS(int, page_heft_teil, (int von_vorn, char* buf, int cap), {
+    const n = await Module.page.heftTeil(von_vorn !== 0, HEAPU8.subarray(buf, buf + cap));
+    if (typeof n === 'string') {
+        Module.heftGrund = n;
+        return -2;
+    }
+    return typeof n === 'number' ? n : -1;
 });
 
-// A file the page was handed to take in, by name; -1 where there is none.
-EM_JS(int, page_datei, (const char* name), {
-    const text = Module.page.datei ? Module.page.datei(UTF8ToString(name)) : null;
-    Module.heftText = text;
-    return text === null || text === undefined ? -1 : lengthBytesUTF8(text);
+// The next piece of the file `name` the page was handed, from its start,
+// into `buf`: how many bytes, -1 after its last, -2 where it cannot be read
+// (why in page_grund_kopieren()), -3 where the page has no such file.
+EM_ASYNC_JS(int, page_datei_teil, (const char* name, int von_vorn, char* buf, int cap), {
+    const n = Module.page.dateiTeil
+        ? await Module.page.dateiTeil(UTF8ToString(name), von_vorn !== 0, HEAPU8.subarray(buf, buf + cap)) : -3;
+    if (typeof n === 'string') {
+        Module.heftGrund = n;
+        return -2;
+    }
+    return n;
 });
 
 // Hands the page a file the program made (a worksheet), by name: a copy
@@ -39,11 +58,6 @@ EM_JS(int, page_datei_schreiben, (const char* name, const char* data, size_t len
     return Module.page.schreiben(UTF8ToString(name), HEAPU8.slice(data, data + len)) ? 0 : 1;
 });
 
-EM_JS(void, page_stueck_kopieren, (char* buf, int cap), {
-    stringToUTF8(Module.heftText, buf, cap);
-    Module.heftText = null;
-});
-
 // The row added; "" or, where the store refused it, why (in
 // page_grund_kopieren()).
 EM_ASYNC_JS(int, page_heft_anhaengen, (const char* text, size_t len), {
@@ -52,36 +66,37 @@ EM_ASYNC_JS(int, page_heft_anhaengen, (const char* text, size_t len), {
     return lengthBytesUTF8(Module.heftGrund);
 });
 
-// Takes the store's lock, for a rewrite.
+// Takes the store's lock, for a rewrite, and begins its new record.
 EM_ASYNC_JS(void, page_heft_sperren, (), {
     await Module.page.heftSperren();
 });
 
-// Puts the rows `text` in place of all of the store's and gives its lock
-// back (with a length of -1, nothing is changed); "" or why not, as for
+// The next rows of the new record, which the page takes from the
+// program's memory before this returns.
+EM_ASYNC_JS(void, page_heft_schreiben, (const char* data, size_t len), {
+    await Module.page.heftSchreiben(HEAPU8.subarray(data, data + len));
+});
+
+// With `gut`, puts the rows written in place of all of the store's, else
+// drops them, and gives the store's lock back; "" or why not, as for
 // page_heft_anhaengen().
-EM_ASYNC_JS(int, page_heft_ersetzen, (const char* text, int len), {
-    const decoder = new TextDecoder('utf-8');
-    Module.heftGrund = await Module.page.heftErsetzen(len < 0 ? null : decoder.decode(HEAPU8.subarray(text, text + len)));
+EM_ASYNC_JS(int, page_heft_ersetzen, (int gut), {
+    Module.heftGrund = await Module.page.heftErsetzen(gut !== 0);
     return lengthBytesUTF8(Module.heftGrund);
 });
 
-EM_JS(void, page_grund_kopieren, (char* buf, int cap), {
-    stringToUTF8(Module.heftGrund, buf, cap);
+EM_JS(int, page_grund_laenge, (), {
+    return lengthBytesUTF8(Module.heftGrund || "");
 });
 
-// The text page_heft_teil() or page_datei() found, `n` bytes.
-std::string gefunden(int n)
-{
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    page_stueck_kopieren(text.data(), n + 1);
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-}
+EM_JS(void, page_grund_kopieren, (char* buf, int cap), {
+    stringToUTF8(Module.heftGrund || "", buf, cap);
+});
 
-// The page's reason, `n` bytes.
-std::string grund(int n)
+// The page's last reason.
+std::string grund()
 {
+    int n = page_grund_laenge();
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
     page_grund_kopieren(text.data(), n + 1);
     text.resize(static_cast<std::size_t>(n));
@@ -107,9 +122,8 @@ public:
     }
     bool write(std::string_view daten) override
     {
-        int n = page_heft_anhaengen(daten.data(), daten.size());
-        grund_ = n > 0 ? grund(n) : "";
-        return n <= 0;
+        grund_ = page_heft_anhaengen(daten.data(), daten.size()) > 0 ? grund() : "";
+        return grund_.empty();
     }
     bool sync() override { return true; }
     bool cut(std::uint64_t) override { return true; }
@@ -119,18 +133,24 @@ private:
     std::string grund_;
 };
 
-// Reads the store as a file, the header first where it has rows; whether
-// it has any.
-bool store_lesen(const std::function<void(std::string_view)>& stueck)
+// Reads the store as a file, the header first where it has rows, into
+// `stueck`; `da` says whether it has any. False with the reason in
+// `warum` where it cannot be read.
+bool store_lesen(const std::function<void(std::string_view)>& stueck, bool& da, std::string& warum)
 {
-    bool da = false;
-    for (int n = page_heft_teil(1); n >= 0; n = page_heft_teil(0)) {
+    std::string puffer(STUECK, '\0');
+    da = false;
+    for (int n = page_heft_teil(1, puffer.data(), STUECK); n != -1; n = page_heft_teil(0, puffer.data(), STUECK)) {
+        if (n < 0) {
+            warum = grund();
+            return false;
+        }
         if (!da)
             stueck(HEFT_KOPF);
         da = true;
-        stueck(gefunden(n));
+        stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
     }
-    return da;
+    return true;
 }
 
 } // namespace
@@ -146,16 +166,20 @@ std::string heft_datei_login()
 }
 
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
-                      std::string&)
+                      std::string& fehler)
 {
-    if (pfad == heft_datei_ort()) {
-        da = store_lesen(stueck);
-        return true;
+    if (pfad == heft_datei_ort())
+        return store_lesen(stueck, da, fehler);
+    std::string puffer(STUECK, '\0');
+    int n = page_datei_teil(pfad.c_str(), 1, puffer.data(), STUECK);
+    da = n != -3;
+    for (; da && n != -1; n = page_datei_teil(pfad.c_str(), 0, puffer.data(), STUECK)) {
+        if (n < 0) {
+            fehler = grund();
+            return false;
+        }
+        stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
     }
-    int n = page_datei(pfad.c_str());
-    da = n >= 0;
-    if (da)
-        stueck(gefunden(n));
     return true;
 }
 
@@ -167,26 +191,30 @@ std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
 bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
 {
     page_heft_sperren();
-    if (!neu.begin(fehler)) {
-        page_heft_ersetzen(nullptr, -1);
-        return false;
-    }
-    std::string neuer;
-    bool da = store_lesen([&](std::string_view stueck) { neu.piece(stueck, neuer); });
-    if (!da && !neu.anlegen()) {
-        page_heft_ersetzen(nullptr, -1); // nothing to do: the lock given back
-        return true;
-    }
-    if (!neu.end(neuer, fehler)) {
-        page_heft_ersetzen(nullptr, -1);
-        return false;
-    }
+    bool da = false;
+    std::string warum_lesen, warum;
     // The store keeps the rows; the header is the file's alone.
-    std::size_t kopf = neuer.find('\n');
-    kopf = kopf == std::string::npos ? neuer.size() : kopf + 1;
-    int n = page_heft_ersetzen(neuer.data() + kopf, static_cast<int>(neuer.size() - kopf));
-    if (n > 0) {
-        fehler = grund(n);
+    std::size_t kopf = std::strlen(HEFT_KOPF);
+    bool gut = heft_umschreiben(
+        neu, [&](const std::function<void(std::string_view)>& stueck) { return store_lesen(stueck, da, warum_lesen); },
+        [&](std::string& daten) {
+            std::size_t weg = std::min(kopf, daten.size());
+            kopf -= weg;
+            if (daten.size() > weg)
+                page_heft_schreiben(daten.data() + weg, daten.size() - weg);
+            daten.clear();
+        },
+        warum);
+    if (!gut || (!da && !neu.anlegen())) {
+        // Nothing changes: the rows written dropped, the lock given back
+        // (with no record and none to make, there was nothing to do).
+        page_heft_ersetzen(0);
+        if (!gut)
+            fehler = warum_lesen.empty() ? warum : warum_lesen;
+        return gut;
+    }
+    if (page_heft_ersetzen(1) > 0) {
+        fehler = grund();
         return false;
     }
     return true;

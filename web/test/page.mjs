@@ -377,8 +377,10 @@ export function solve({ first, op, second }) {
   }
 }
 
-// The record as the page keeps it: the rows in the browser's IndexedDB,
-// as one text, or null where there are none.
+// The record as the page keeps it: the rows in the browser's IndexedDB
+// (a record a row, or a block of rows as text or as bytes), as one text,
+// or null where there are none. A rewrite's blocks not yet in place are
+// left out, as the page leaves them out.
 export async function storedRecord(page) {
   return page.evaluate(() => new Promise((resolve, reject) => {
     const request = indexedDB.open('kopfrechnen');
@@ -390,12 +392,17 @@ export async function storedRecord(page) {
         resolve(null);
         return;
       }
-      const all = db.transaction('zeilen').objectStore('zeilen').getAll();
-      all.onsuccess = () => {
+      const tx = db.transaction(['zeilen', 'stand']);
+      const all = tx.objectStore('zeilen').getAll();
+      const keys = tx.objectStore('zeilen').getAllKeys();
+      const neu = tx.objectStore('stand').get('neu');
+      tx.oncomplete = async () => {
         db.close();
-        resolve(all.result.length ? all.result.join('') : null);
+        const kept = all.result.filter((v, i) => !neu.result || keys.result[i] < neu.result.von || keys.result[i] > neu.result.bis);
+        const texts = await Promise.all(kept.map((v) => (typeof v === 'string' ? v : v.text())));
+        resolve(texts.length ? texts.join('') : null);
       };
-      all.onerror = () => reject(all.error);
+      tx.onerror = () => reject(tx.error);
     };
   }));
 }

@@ -189,14 +189,29 @@ async function storeModule(page) {
   return url.jsonValue();
 }
 
-test('rows added one by one go into blocks of a thousand, in their order, and a rewrite writes blocks', async () => {
+// The records of the page's store as they are: 'text' for a row or rows
+// kept as text, 'bytes' for a block.
+function records(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('kopfrechnen');
+    open.onsuccess = () => {
+      const all = open.result.transaction('zeilen').objectStore('zeilen').getAll();
+      all.onsuccess = () => {
+        open.result.close();
+        resolve(all.result.map((v) => (typeof v === 'string' ? 'text' : 'bytes')));
+      };
+    };
+  }));
+}
+
+test('rows added one by one go into a block once there are enough, read in pieces in their order; a rewrite writes blocks', async () => {
   const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await openIn(page);
   const module = await storeModule(page);
-  const added = rows('Kind', 2500);
+  const added = rows('Kind', 4000);
   const seen = await page.evaluate(async (url, all) => {
-    const { heftStore, database } = await import(url);
+    const { heftStore } = await import(url);
     for (const row of all) {
       const why = await heftStore.heftAnhaengen(row);
       if (why) {
@@ -206,70 +221,106 @@ test('rows added one by one go into blocks of a thousand, in their order, and a 
     // The blocks are made after the rows are kept, holding the lock: the
     // lock once more, and they are done.
     await navigator.locks.request('kopfrechnen-heft', async () => {});
-    const db = await database();
-    const count = () => new Promise((resolve) => {
-      const r = db.transaction('zeilen').objectStore('zeilen').count();
-      r.onsuccess = () => resolve(r.result);
-    });
-    const records = await count();
-    // Read as the program reads it, in pieces.
-    let text = '';
-    for (let p = await heftStore.heftTeil(true); p !== null; p = await heftStore.heftTeil(false)) {
-      text += p;
-    }
-    // A rewrite: the same rows again, in blocks.
+    // Read as the program reads it, in pieces of its memory.
+    const read = async () => {
+      const into = new Uint8Array(65536);
+      const parts = [];
+      for (let n = await heftStore.heftTeil(true, into); n > 0; n = await heftStore.heftTeil(false, into)) {
+        parts.push(into.slice(0, n));
+      }
+      return new Blob(parts).text();
+    };
+    const text = await read();
+    // A rewrite: the same rows again, written in pieces of the program's,
+    // and put in place.
+    const bytes = new TextEncoder().encode(text);
     await heftStore.heftSperren();
-    await heftStore.heftErsetzen(text);
-    return { records, text, rewritten: await count() };
+    for (let at = 0; at < bytes.length; at += 50000) {
+      await heftStore.heftSchreiben(bytes.subarray(at, at + 50000));
+    }
+    const why = await heftStore.heftErsetzen(true);
+    return { text, why, again: await read() };
   }, module, added);
   assert.equal(seen.text, added.join(''), 'every row once, in its order');
-  assert.ok(seen.records <= 2500 - 2 * 999, `${seen.records} records for 2500 rows`);
-  assert.equal(seen.rewritten, 3);
+  assert.deepEqual(await records(page), ['bytes', 'bytes']);
+  assert.equal(seen.why, '');
+  assert.equal(seen.again, added.join(''));
   assert.equal(await storedRecord(page), added.join(''));
   await context.close();
 });
 
-test('the store of an earlier release, a record per row, is taken over into blocks, every row in its place', async () => {
+test('the stores of earlier releases (a record per row, blocks as text) are taken over into blocks, every row in its place', async () => {
+  for (const [layout, old] of [
+    ['a record per row', rows('Kind', 8500)],
+    ['blocks of a thousand rows as text', [...Array(8).keys()].map((k) => rows('Kind', 1000, 1000 * k).join('')).concat(rows('Kind', 500, 8000))],
+  ]) {
+    const context = await env.browser.createBrowserContext();
+    const page = await context.newPage();
+    // As the earlier release kept them, in its version of the database,
+    // before this release's page opens it.
+    await page.goto(`${env.url}LICENSE.txt`);
+    await page.evaluate((all) => new Promise((resolve, reject) => {
+      const request = indexedDB.open('kopfrechnen', 1);
+      request.onupgradeneeded = () => {
+        request.result.createObjectStore('zeilen', { autoIncrement: true });
+        request.result.createObjectStore('stand');
+      };
+      request.onsuccess = () => {
+        const tx = request.result.transaction(['zeilen', 'stand'], 'readwrite');
+        for (const record of all) {
+          tx.objectStore('zeilen').add(record);
+        }
+        if (all.length < 100) {
+          tx.objectStore('stand').put(8, 'in-bloecken-bis');
+        }
+        tx.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+        tx.onerror = () => reject(tx.error);
+      };
+    }), old);
+    const s = await openIn(page);
+    // The first answer opens the store; its rows are then put into blocks.
+    await s.type('a');
+    const task = await s.waitTask(1);
+    await s.type(`${solve(task)}\r`);
+    await s.waitText(1, 30, 'sehr gut');
+    await s.until(async () => (await records(page)).filter((r) => r === 'bytes').length === 2,
+      `${layout}: blocks ${await records(page)}`, 30000);
+    const kept = await storedRecord(page);
+    assert.equal(kept.slice(0, old.join('').length), old.join(''), `${layout}: every old row in its place`);
+    assert.equal(kept.split('\r\n').length - 1, 8501, layout);
+    await context.close();
+  }
+});
+
+test('while a window of an earlier release holds the store, rows are not kept and the menu says why; then they are', async () => {
   const context = await env.browser.createBrowserContext();
-  const page = await context.newPage();
-  await openIn(page);
-  const module = await storeModule(page);
-  const old = rows('Kind', 3500);
-  // As the earlier release kept them: a record each.
-  await page.evaluate(async (url, all) => {
-    const { database } = await import(url);
-    const db = await database();
-    await new Promise((resolve, reject) => {
-      const tx = db.transaction(['zeilen', 'stand'], 'readwrite');
-      tx.objectStore('zeilen').clear();
-      for (const row of all) {
-        tx.objectStore('zeilen').add(row);
-      }
-      tx.objectStore('stand').delete('in-bloecken-bis');
-      tx.oncomplete = resolve;
-      tx.onerror = () => reject(tx.error);
-    });
-  }, module, old);
-  await page.reload();
-  const s = new Screen(page, [], []);
-  await s.countBells();
-  await s.waitMenu();
-  // The first answer opens the store; its rows are then put into blocks.
-  await s.type('a');
-  const task = await s.waitTask(1);
-  await s.type(`${solve(task)}\r`);
-  await s.waitText(1, 30, 'sehr gut');
-  const count = () => page.evaluate(() => new Promise((resolve) => {
-    const open = indexedDB.open('kopfrechnen');
-    open.onsuccess = () => {
-      const r = open.result.transaction('zeilen').objectStore('zeilen').count();
-      r.onsuccess = () => { open.result.close(); resolve(r.result); };
+  const older = await context.newPage();
+  await older.goto(`${env.url}LICENSE.txt`);
+  // As the earlier release holds it: open, at its version, never closed.
+  await older.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open('kopfrechnen', 1);
+    request.onupgradeneeded = () => {
+      request.result.createObjectStore('zeilen', { autoIncrement: true });
+      request.result.createObjectStore('stand');
+    };
+    request.onsuccess = () => {
+      window.held = request.result;
+      resolve();
     };
   }));
-  await s.until(async () => (await count()) <= 3 + 501, `blocks: ${await count()} records`);
-  const kept = await storedRecord(page);
-  assert.equal(kept.slice(0, old.join('').length), old.join(''), 'every old row in its place');
-  assert.equal(kept.split('\r\n').length - 1, 3501);
+  const page = await context.newPage();
+  const s = await openIn(page);
+  await play(s, 'a');
+  assert.equal(await s.row(9), 'Heft nicht gespeichert: ein anderes Fenster mit einer');
+  assert.equal(await s.row(10), 'älteren Ausgabe dieser Seite ist noch offen');
+  await older.close();
+  await play(s, 'm');
+  const kept = (await storedRecord(page)).split('\r\n').slice(0, -1);
+  assert.equal(kept.length, 10);
+  assert.ok(kept.every((l) => l.split(';')[4] === 'm'), kept.join('\n'));
   await context.close();
 });
 
@@ -297,7 +348,7 @@ test('an import shows its progress, and a second file given meanwhile waits its 
   await input.uploadFile(second);
   await page.waitForFunction(() => /^tablet2\.csv: /.test(document.getElementById('heft-imported').textContent), { timeout: 120000 });
   const said = await page.evaluate(() => window.saidTexts);
-  assert.ok(said.some((t) => /^Wird übernommen … [\d.]+ von 60\.000 Zeilen$/.test(t)), said.join('\n'));
+  assert.ok(said.some((t) => /^Wird übernommen … [1-9]\d? %$/.test(t)), said.join('\n'));
   assert.ok(said.includes('Die Datei wartet, bis die vorige übernommen ist …'), said.join('\n'));
   assert.ok(said.includes('tablet1.csv: 60000 Zeilen übernommen, 0 waren schon im Heft.'), said.join('\n'));
   assert.equal(await page.$eval('#heft-imported', (p) => p.textContent),

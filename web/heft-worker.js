@@ -1,0 +1,230 @@
+// The record's bytes moved between the program and the browser's storage
+// off the page's thread, in a worker of heft-store.js. A browser hands a
+// Blob's bytes over in small chunks, each made anew, and takes in the
+// bytes of a Blob made from memory in about as long again: on the page's
+// thread that costs about as much as the program's own pass over them.
+// So the worker reads Blobs (the record's blocks, or a file given to take
+// in) into buffers the page gives it and gives back full, and makes a
+// rewrite's new blocks (Blobs of whole rows, about a given size each) from
+// buffers the page fills with the program's bytes; no buffer is made anew,
+// and the page's thread copies bytes into the program's memory and out of
+// it, no more. Where the page cannot start the worker it does the same
+// itself, with the same classes (Leser, Blocks). Of a file taken in the
+// reading gathers the names of its rows too (the second field of each line
+// after the header), for the page's list of children.
+//
+// Messages (`kind`, and the `id` of the reading or request):
+//   read { id, blob, names, buffers }  a reading begins, into `buffers`
+//   more { id, buffer }                one more buffer for it
+//   stop { id }                        it ends
+//     answers: { id, buffer, length }, and at its end { id, end, names }
+//     or { id, error }
+//   write { id, maker, size, bytes, length }  the next bytes of the new
+//                                     blocks of `maker` (made at its first)
+//   end { id, maker }                 its last bytes have come
+//     answers: { id, blocks, bytes } (the buffer back), or { id, error }
+
+// The names of the rows of a file as it is read: add(bytes) takes its
+// next bytes, end() its end; `names` holds the names found.
+class Names {
+  constructor() {
+    this.decoder = new TextDecoder('utf-8');
+    this.rest = '';
+    this.header = true;
+    this.last = null;
+    this.names = new Set();
+  }
+
+  // The names of the whole lines of `text`; what follows the last line end.
+  lines(text) {
+    let at = 0;
+    if (this.header) {
+      at = text.indexOf('\n') + 1;
+      if (at === 0) {
+        return text;
+      }
+      this.header = false;
+    }
+    for (let end = text.indexOf('\n', at); end >= 0; at = end + 1, end = text.indexOf('\n', at)) {
+      const first = text.indexOf(';', at);
+      const second = first < 0 || first > end ? -1 : text.indexOf(';', first + 1);
+      // The rows of a series follow each other: a name is mostly the last.
+      const last = this.last;
+      if (second > 0 && second < end
+        && (last === null || second - first - 1 !== last.length || !text.startsWith(last, first + 1))) {
+        this.last = text.slice(first + 1, second);
+        this.names.add(this.last);
+      }
+    }
+    return text.slice(at);
+  }
+
+  add(bytes) {
+    this.rest = this.lines(this.rest + this.decoder.decode(bytes, { stream: true }));
+  }
+
+  end() {
+    this.lines(`${this.rest}${this.decoder.decode()}\n`);
+    this.rest = '';
+  }
+}
+
+// A Blob read from its start, in the order of its bytes.
+export class Leser {
+  // With `names`, the names of its rows are gathered too.
+  constructor(blob, names) {
+    this.reader = blob.stream().getReader();
+    this.chunk = null;
+    this.at = 0;
+    this.found = names ? new Names() : null;
+    this.ended = false;
+  }
+
+  // Fills `into` as far as the bytes go: how many it took (fewer only at
+  // the end; 0 after it).
+  async fill(into) {
+    let filled = 0;
+    while (filled < into.length && !this.ended) {
+      if (this.chunk === null || this.at === this.chunk.length) {
+        const { done, value } = await this.reader.read();
+        if (done) {
+          this.ended = true;
+          if (this.found) {
+            this.found.end();
+          }
+          break;
+        }
+        if (this.found) {
+          this.found.add(value);
+        }
+        this.chunk = value;
+        this.at = 0;
+      }
+      const n = Math.min(into.length - filled, this.chunk.length - this.at);
+      into.set(this.chunk.subarray(this.at, this.at + n), filled);
+      this.at += n;
+      filled += n;
+    }
+    return filled;
+  }
+
+  // The names of its rows, once it has ended (null where none were asked
+  // for).
+  names() {
+    return this.found ? [...this.found.names] : null;
+  }
+
+  // Stops reading.
+  stop() {
+    this.ended = true;
+    this.reader.cancel().catch(() => {});
+  }
+}
+
+// The blocks of a new record made from its bytes as they come: each a Blob
+// of whole rows, at least `size` bytes (up to the next line end) but the
+// last.
+export class Blocks {
+  constructor(size) {
+    this.size = size;
+    this.buffer = new Uint8Array(2 * size);
+    this.length = 0;
+  }
+
+  // The next bytes; the blocks they fill.
+  add(bytes) {
+    if (this.length + bytes.length > this.buffer.length) {
+      const larger = new Uint8Array(Math.max(2 * this.buffer.length, this.length + bytes.length));
+      larger.set(this.buffer.subarray(0, this.length));
+      this.buffer = larger;
+    }
+    this.buffer.set(bytes, this.length);
+    this.length += bytes.length;
+    const blocks = [];
+    const held = this.buffer.subarray(0, this.length);
+    let at = 0;
+    for (let end; held.length - at >= this.size && (end = held.indexOf(10, at + this.size - 1)) >= 0;) {
+      blocks.push(new Blob([held.subarray(at, end + 1)]));
+      at = end + 1;
+    }
+    this.buffer.copyWithin(0, at, this.length);
+    this.length -= at;
+    return blocks;
+  }
+
+  // The last block, with a line end where its last row has none.
+  end() {
+    if (!this.length) {
+      return [];
+    }
+    const rest = this.buffer.subarray(0, this.length);
+    this.length = 0;
+    return [new Blob(rest[rest.length - 1] === 10 ? [rest] : [rest, '\r\n'])];
+  }
+}
+
+// In a worker: the readings and the new blocks the page asks for.
+if (typeof WorkerGlobalScope !== 'undefined' && globalThis instanceof WorkerGlobalScope) {
+  const readings = new Map();
+  const makers = new Map();
+  // Fills the reading's free buffers, one after another, and hands them
+  // over; at the end says so.
+  const pump = async (id, r) => {
+    if (r.pumping) {
+      return;
+    }
+    r.pumping = true;
+    try {
+      while (r.free.length && readings.get(id) === r) {
+        const buffer = r.free.shift();
+        const length = await r.leser.fill(new Uint8Array(buffer));
+        if (readings.get(id) !== r) {
+          break;
+        }
+        if (length > 0) {
+          postMessage({ id, buffer, length }, [buffer]);
+        }
+        if (r.leser.ended) {
+          postMessage({ id, end: true, names: r.leser.names() });
+          readings.delete(id);
+        }
+      }
+    } catch (error) {
+      postMessage({ id, error: (error && error.name) || String(error) });
+      readings.delete(id);
+    } finally {
+      r.pumping = false;
+    }
+  };
+  globalThis.onmessage = ({ data }) => {
+    const { id } = data;
+    if (data.kind === 'read') {
+      const r = { leser: new Leser(data.blob, data.names), free: data.buffers, pumping: false };
+      readings.set(id, r);
+      pump(id, r);
+    } else if (data.kind === 'more' && readings.has(id)) {
+      readings.get(id).free.push(data.buffer);
+      pump(id, readings.get(id));
+    } else if (data.kind === 'stop' && readings.has(id)) {
+      readings.get(id).leser.stop();
+      readings.delete(id);
+    } else if (data.kind === 'write' || data.kind === 'end') {
+      try {
+        if (!makers.has(data.maker)) {
+          makers.set(data.maker, new Blocks(data.size));
+        }
+        const maker = makers.get(data.maker);
+        if (data.kind === 'write') {
+          postMessage({ id, blocks: maker.add(new Uint8Array(data.bytes, 0, data.length)), bytes: data.bytes }, [data.bytes]);
+        } else {
+          makers.delete(data.maker);
+          postMessage({ id, blocks: maker.end() });
+        }
+      } catch (error) {
+        makers.delete(data.maker);
+        postMessage({ id, error: (error && error.name) || String(error) });
+      }
+    }
+  };
+  postMessage({ ready: true });
+}
