@@ -102,12 +102,15 @@ export function addLearners(names) {
   store(LEARNERS_KEY, JSON.stringify([...all].sort((a, b) => a.localeCompare(b, 'de'))));
 }
 
-// Removes `name` from the children; the current child then is another.
+// Removes `name` from the children; the current child then is another
+// (made current before it is kept, so that the one removed does not come
+// back as the current one).
 export function dropLearner(name) {
   const names = learners().filter((n) => n !== name);
   store(LEARNERS_KEY, JSON.stringify(names));
   if (currentLearner === name) {
-    setLearner(names[0] || DEFAULT_LEARNER);
+    currentLearner = names[0] || DEFAULT_LEARNER;
+    setLearner(currentLearner);
   }
 }
 

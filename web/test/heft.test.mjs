@@ -172,6 +172,38 @@ test('two children apart, a wrong name refused, a name removed after a question'
   await context.close();
 });
 
+test('the child who practises now removed, after a reload too: gone from the list and the record, another practises', async () => {
+  const { context, page } = await device();
+  let s = await openIn(page);
+  await play(s, 'a');
+  await page.click('#learner');
+  await page.waitForSelector('#learners[open]');
+  await page.type('#learner-new', 'Lea');
+  await page.click('#learner-add button[type="submit"]');
+  await page.waitForSelector('#learners:not([open])');
+  await s.countBells();
+  await s.waitMenu();
+  await play(s, 'm');
+  s = await openIn(page);
+  assert.equal(await page.$eval('#learner-name', (e) => e.textContent), 'Lea');
+  await page.click('#learner');
+  await page.waitForSelector('#learners[open]');
+  await page.click('#learner-list .remove[aria-label="Lea entfernen"]');
+  await page.waitForSelector('#confirm-remove[open]');
+  await page.click('#confirm-yes');
+  await page.waitForFunction(() => document.querySelectorAll('#learner-list .choose').length === 1);
+  assert.deepEqual(await page.$$eval('#learner-list .choose', (bs) => bs.map((b) => b.textContent)), ['Kind']);
+  assert.equal(await page.$eval('#learner-name', (e) => e.textContent), 'Kind');
+  const record = (await storedRecord(page)).split('\r\n').slice(0, -1);
+  assert.deepEqual([...new Set(record.map((l) => l.split(';')[1]))], ['Kind']);
+  assert.equal(record.length, 10);
+  await page.click('#learners-close');
+  s = await openIn(page);
+  assert.equal(await page.$eval('#learner-name', (e) => e.textContent), 'Kind');
+  assert.deepEqual(s.errors, []);
+  await context.close();
+});
+
 test('Fehler üben starts with the open mistakes, the latest first', async () => {
   const { context, page } = await device();
   // A set, so that no task comes twice in the series.
