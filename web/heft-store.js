@@ -180,19 +180,27 @@ function open(held) {
 }
 
 // The database, opened once, the old rows moved into it. While a window
-// of an earlier release holds it, every call fails at once (with why) and
-// the opening goes on: once that window is gone, the store is there.
+// of an earlier release holds it, every call fails (with why) and the
+// opening goes on: once that window is gone, the store is there. A call
+// then gives the opening a moment first, for the window may have just
+// gone.
 export function database() {
   if (!opening) {
-    const state = { done: false };
+    const state = { held: false };
+    const heldBack = () => new DOMException('an earlier version is open', HELD_BACK);
     state.heldBack = new Promise((resolve, reject) => {
-      state.hold = () => reject(new DOMException('an earlier version is open', HELD_BACK));
+      state.hold = () => {
+        state.held = true;
+        reject(heldBack());
+      };
     });
     state.heldBack.catch(() => {});
+    state.moment = () => new Promise((resolve, reject) => {
+      setTimeout(() => reject(heldBack()), 250);
+    });
     state.db = open(() => state.hold()).then(async (db) => {
       await moveOld(db);
       takeOver(db);
-      state.done = true;
       return db;
     });
     state.db.catch(() => {
@@ -202,7 +210,7 @@ export function database() {
     });
     opening = state;
   }
-  return Promise.race([opening.db, opening.heldBack]);
+  return Promise.race([opening.db, opening.held ? opening.moment() : opening.heldBack]);
 }
 
 // Runs `work` holding the store's lock, where the browser has Web Locks.
@@ -396,48 +404,66 @@ const spare = [];
 
 // The blocks of a rewrite's new record made from the program's bytes as
 // they come (Blocks): by the worker where there is one, else here.
-// add(view) takes the bytes of `view` at once and resolves to the blocks
-// they filled, end() to the last.
+// add(view) copies the bytes of `view` at once and resolves to the blocks
+// they filled (the bytes go to the worker a megabyte at a time: null
+// while they wait), end() to the last.
 function blockMaker() {
   const maker = nextId++;
   let here = null;
-  const ask = (message, transfer) => worker.then((w) => {
-    if (!w) {
-      here = here || new Blocks(BLOCK_BYTES);
-      if (message.kind === 'end') {
-        return here.end();
+  let buffer = null;
+  let length = 0;
+  // Hands the bytes gathered on (with `last`, the end): the blocks made.
+  const send = (last) => {
+    const bytes = buffer;
+    const n = length;
+    buffer = null;
+    length = 0;
+    return worker.then((w) => {
+      if (!w) {
+        here = here || new Blocks(BLOCK_BYTES);
+        const blocks = bytes ? here.add(new Uint8Array(bytes, 0, n)) : [];
+        if (bytes) {
+          spare.push(bytes);
+        }
+        return last ? [...blocks, ...here.end()] : blocks;
       }
-      const blocks = here.add(new Uint8Array(message.bytes, 0, message.length));
-      spare.push(message.bytes);
-      return blocks;
-    }
-    return new Promise((resolve, reject) => {
-      const id = nextId++;
-      asked.set(id, (data) => {
-        asked.delete(id);
-        if (data.bytes) {
-          spare.push(data.bytes);
-        }
-        if (data.blocks) {
-          resolve(data.blocks);
-        } else {
-          reject(new DOMException('no blocks', data.error));
-        }
+      return new Promise((resolve, reject) => {
+        const id = nextId++;
+        asked.set(id, (data) => {
+          asked.delete(id);
+          if (data.bytes) {
+            spare.push(data.bytes);
+          }
+          if (data.blocks) {
+            resolve(data.blocks);
+          } else {
+            reject(new DOMException('no blocks', data.error));
+          }
+        });
+        w.postMessage({ kind: last ? 'end' : 'write', id, maker, size: BLOCK_BYTES, bytes, length: n }, bytes ? [bytes] : []);
       });
-      w.postMessage({ ...message, id, maker, size: BLOCK_BYTES }, transfer);
     });
-  });
+  };
   return {
     add(view) {
-      let buffer = spare.pop();
-      if (!buffer || buffer.byteLength < view.length) {
-        buffer = new ArrayBuffer(Math.max(view.length, PIECE_BYTES));
+      let blocks = null;
+      for (let at = 0; at < view.length;) {
+        if (buffer === null) {
+          buffer = spare.pop() || new ArrayBuffer(PIECE_BYTES);
+        }
+        const n = Math.min(view.length - at, buffer.byteLength - length);
+        new Uint8Array(buffer, length, n).set(view.subarray(at, at + n));
+        length += n;
+        at += n;
+        if (length === buffer.byteLength) {
+          const sent = send(false);
+          blocks = blocks ? Promise.all([blocks, sent]).then(([a, b]) => [...a, ...b]) : sent;
+        }
       }
-      new Uint8Array(buffer).set(view);
-      return ask({ kind: 'write', bytes: buffer, length: view.length }, [buffer]);
+      return blocks;
     },
     end() {
-      return ask({ kind: 'end' }, []);
+      return send(true);
     },
   };
 }
@@ -663,22 +689,25 @@ class NewBlocks {
     this.von = null;
     this.bis = null;
     this.writing = Promise.resolve();
-    this.waiting = 0;
+    this.pending = [];
     this.error = null;
   }
 
   // The next bytes of the new rows (a view of the program's memory, taken
   // at once).
   async add(bytes) {
-    this.keep(this.maker.add(bytes));
-    if (this.waiting > 2) {
-      await this.writing;
+    const blocks = this.maker.add(bytes);
+    if (blocks) {
+      this.keep(blocks);
+    }
+    while (this.pending.length > 6) {
+      await this.pending.shift();
     }
   }
 
-  // Writes the blocks `blocks` (a promise of them), after those before.
+  // Writes the blocks `blocks` (a promise of them) in one transaction,
+  // after those before.
   keep(blocks) {
-    this.waiting += 1;
     blocks.catch(() => {});
     this.writing = this.writing.then(async () => {
       const blobs = await blocks;
@@ -696,9 +725,8 @@ class NewBlocks {
       await done;
     }).catch((error) => {
       this.error = this.error || error;
-    }).finally(() => {
-      this.waiting -= 1;
     });
+    this.pending.push(this.writing);
   }
 
   // The last rows written; throws what went wrong.

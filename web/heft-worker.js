@@ -21,52 +21,71 @@
 //     or { id, error }
 //   write { id, maker, size, bytes, length }  the next bytes of the new
 //                                     blocks of `maker` (made at its first)
-//   end { id, maker }                 its last bytes have come
+//   end { id, maker, size, bytes, length }  its last bytes (or none)
 //     answers: { id, blocks, bytes } (the buffer back), or { id, error }
 
-// The names of the rows of a file as it is read: add(bytes) takes its
-// next bytes, end() its end; `names` holds the names found.
+// The names of the rows of a file as it is read, looked for in its bytes:
+// add(bytes) takes its next bytes, end() its end; `names` holds the
+// names found. A name is decoded only where it is not the name of the row
+// before (the rows of a series follow each other).
 class Names {
   constructor() {
-    this.decoder = new TextDecoder('utf-8');
-    this.rest = '';
-    this.header = true;
-    this.last = null;
     this.names = new Set();
-  }
-
-  // The names of the whole lines of `text`; what follows the last line end.
-  lines(text) {
-    let at = 0;
-    if (this.header) {
-      at = text.indexOf('\n') + 1;
-      if (at === 0) {
-        return text;
-      }
-      this.header = false;
-    }
-    for (let end = text.indexOf('\n', at); end >= 0; at = end + 1, end = text.indexOf('\n', at)) {
-      const first = text.indexOf(';', at);
-      const second = first < 0 || first > end ? -1 : text.indexOf(';', first + 1);
-      // The rows of a series follow each other: a name is mostly the last.
-      const last = this.last;
-      if (second > 0 && second < end
-        && (last === null || second - first - 1 !== last.length || !text.startsWith(last, first + 1))) {
-        this.last = text.slice(first + 1, second);
-        this.names.add(this.last);
-      }
-    }
-    return text.slice(at);
+    this.decoder = new TextDecoder('utf-8');
+    this.header = true;
+    this.field = 0;
+    // The bytes of the name read so far, where it began in an earlier
+    // piece; the name of the row before.
+    this.begun = null;
+    this.last = new Uint8Array(0);
   }
 
   add(bytes) {
-    this.rest = this.lines(this.rest + this.decoder.decode(bytes, { stream: true }));
+    let start = this.field === 1 ? 0 : -1;
+    for (let i = 0; i < bytes.length; i++) {
+      const b = bytes[i];
+      if (b === 10) {
+        this.header = false;
+        this.field = 0;
+        this.begun = null;
+        start = -1;
+      } else if (b === 59 && !this.header) {
+        this.field += 1;
+        if (this.field === 1) {
+          start = i + 1;
+        } else if (this.field === 2) {
+          this.found(this.begun ? concat(this.begun, bytes.subarray(0, i)) : bytes.subarray(start, i));
+          this.begun = null;
+        }
+      }
+    }
+    if (this.field === 1) {
+      this.begun = concat(this.begun || new Uint8Array(0), bytes.subarray(Math.max(start, 0)));
+    }
   }
 
-  end() {
-    this.lines(`${this.rest}${this.decoder.decode()}\n`);
-    this.rest = '';
+  // The name `bytes` of a row.
+  found(bytes) {
+    const last = this.last;
+    let same = last.length === bytes.length;
+    for (let i = 0; same && i < bytes.length; i++) {
+      same = last[i] === bytes[i];
+    }
+    if (!same) {
+      this.last = bytes.slice();
+      this.names.add(this.decoder.decode(bytes));
+    }
   }
+
+  end() {}
+}
+
+// Two byte arrays as one.
+function concat(a, b) {
+  const both = new Uint8Array(a.length + b.length);
+  both.set(a);
+  both.set(b, a.length);
+  return both;
 }
 
 // A Blob read from its start, in the order of its bytes.
@@ -214,12 +233,12 @@ if (typeof WorkerGlobalScope !== 'undefined' && globalThis instanceof WorkerGlob
           makers.set(data.maker, new Blocks(data.size));
         }
         const maker = makers.get(data.maker);
-        if (data.kind === 'write') {
-          postMessage({ id, blocks: maker.add(new Uint8Array(data.bytes, 0, data.length)), bytes: data.bytes }, [data.bytes]);
-        } else {
+        const blocks = data.bytes ? maker.add(new Uint8Array(data.bytes, 0, data.length)) : [];
+        if (data.kind === 'end') {
           makers.delete(data.maker);
-          postMessage({ id, blocks: maker.end() });
+          blocks.push(...maker.end());
         }
+        postMessage({ id, blocks, bytes: data.bytes }, data.bytes ? [data.bytes] : []);
       } catch (error) {
         makers.delete(data.maker);
         postMessage({ id, error: (error && error.name) || String(error) });

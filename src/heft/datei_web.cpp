@@ -25,10 +25,16 @@ namespace {
 // The bytes a piece of the store or of a file holds at most.
 constexpr int STUECK = 1 << 20;
 
+// A call that awaits the page gives it a view of the program's memory only
+// after its first await: as the program begins to wait, Asyncify takes
+// room for its stack from the heap, which may grow the memory, and a view
+// made before would then see none of it.
+
 // The next piece of the store's rows from their start, into `buf` (at
 // most `cap` bytes): how many, -1 after the last, or -2 where the store
 // cannot be read (why in page_grund_kopieren()).
 EM_ASYNC_JS(int, page_heft_teil, (int von_vorn, char* buf, int cap), {
+    await 0;
     const n = await Module.page.heftTeil(von_vorn !== 0, HEAPU8.subarray(buf, buf + cap));
     if (typeof n === 'string') {
         Module.heftGrund = n;
@@ -41,8 +47,10 @@ EM_ASYNC_JS(int, page_heft_teil, (int von_vorn, char* buf, int cap), {
 // into `buf`: how many bytes, -1 after its last, -2 where it cannot be read
 // (why in page_grund_kopieren()), -3 where the page has no such file.
 EM_ASYNC_JS(int, page_datei_teil, (const char* name, int von_vorn, char* buf, int cap), {
+    const datei = UTF8ToString(name);
+    await 0;
     const n = Module.page.dateiTeil
-        ? await Module.page.dateiTeil(UTF8ToString(name), von_vorn !== 0, HEAPU8.subarray(buf, buf + cap)) : -3;
+        ? await Module.page.dateiTeil(datei, von_vorn !== 0, HEAPU8.subarray(buf, buf + cap)) : -3;
     if (typeof n === 'string') {
         Module.heftGrund = n;
         return -2;
@@ -74,6 +82,7 @@ EM_ASYNC_JS(void, page_heft_sperren, (), {
 // The next rows of the new record, which the page takes from the
 // program's memory before this returns.
 EM_ASYNC_JS(void, page_heft_schreiben, (const char* data, size_t len), {
+    await 0;
     await Module.page.heftSchreiben(HEAPU8.subarray(data, data + len));
 });
 

@@ -201,9 +201,14 @@ std::string heft_aufgabe(const HeftZeile& z)
 
 std::string heft_zeile(const HeftZeile& z)
 {
-    return z.zeit + ";" + z.name + ";" + z.serie + ";" + z.plan + ";" + z.taste + ";" + std::to_string(z.nr) + ";"
-           + heft_aufgabe(z) + ";" + std::to_string(z.ergebnis) + ";" + std::to_string(z.antwort) + ";"
-           + (z.richtig ? "ja" : "nein") + ";" + std::to_string(z.sekunden) + "\r\n";
+    // In one string made once: an import makes the text of every row.
+    std::string zeile;
+    zeile.reserve(z.zeit.size() + z.name.size() + z.serie.size() + z.plan.size() + 64);
+    zeile.append(z.zeit).append(";").append(z.name).append(";").append(z.serie).append(";").append(z.plan).append(";");
+    zeile.append(1, z.taste).append(";").append(std::to_string(z.nr)).append(";").append(heft_aufgabe(z)).append(";");
+    zeile.append(std::to_string(z.ergebnis)).append(";").append(std::to_string(z.antwort)).append(";");
+    zeile.append(z.richtig ? "ja" : "nein").append(";").append(std::to_string(z.sekunden)).append("\r\n");
+    return zeile;
 }
 
 bool heft_eigene_datei(std::string_view inhalt)
