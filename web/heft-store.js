@@ -292,8 +292,12 @@ function oneBlock(db) {
     (lock) => (lock ? intoBlocks(db) : false)));
 }
 
-// Whether takeOver() is under way.
+// Whether takeOver() is under way; the rows this page added since it last
+// looked whether they make a block, which it does every so many, so that
+// an answer mostly finds the lock free.
 let takingOver = false;
+let added = 0;
+const LOOK_EVERY = 200;
 
 // The store of an earlier release (rows one by one, or blocks as text)
 // into blocks: a block a step, each step holding the lock on its own, a
@@ -884,10 +888,11 @@ export const heftStore = {
         tx.objectStore(ROWS).add(row);
         await done;
       });
-      // Once the row is kept: the rows added one by one into blocks,
-      // holding the lock, while the drill goes on; not while any tab
-      // reads the rows in pieces.
-      if (!takingOver) {
+      // Once the row is kept, now and then: the rows added one by one
+      // into blocks, holding the lock, while the drill goes on; not while
+      // any tab reads the rows in pieces.
+      added += 1;
+      if (!takingOver && added % LOOK_EVERY === 0) {
         oneBlock(db).catch(() => {});
       }
       return '';

@@ -186,7 +186,7 @@ async function takeIn(d, file) {
     const said = document.getElementById('heft-imported');
     new MutationObserver(() => {
       const text = said.textContent;
-      requestAnimationFrame((t) => window.shown.push([t, text]));
+      requestAnimationFrame(() => window.shown.push([performance.now(), text]));
     }).observe(said, { childList: true, characterData: true, subtree: true });
     document.addEventListener('change', () => { window.given = performance.now(); }, { capture: true, once: true });
   });
