@@ -40,7 +40,7 @@
 // it has committed; a start cut short before that finds the mark and never
 // takes them twice.
 
-import { Blocks, Leser } from './heft-worker.js';
+import { Blocks, Chunks, Leser } from './heft-worker.js';
 
 const DB_NAME = 'kopfrechnen';
 // Version 2 holds blocks as Blobs, which an earlier release would read as
@@ -474,8 +474,9 @@ function blockMaker() {
 
 // A Blob read by the worker: the pieces it hands over, each copied out
 // and its buffer given back.
-class Delivered {
+class Delivered extends Chunks {
   constructor(w, blob, names) {
+    super();
     this.w = w;
     this.id = nextId++;
     this.queue = [];
@@ -483,8 +484,6 @@ class Delivered {
     this.ended = false;
     this.error = null;
     this.found = null;
-    this.piece = null;
-    this.at = 0;
     asked.set(this.id, (data) => this.message(data));
     const buffers = Array.from({ length: AHEAD }, () => new ArrayBuffer(PIECE_BYTES));
     w.postMessage({ kind: 'read', id: this.id, blob, names, buffers }, buffers);
@@ -508,35 +507,20 @@ class Delivered {
     }
   }
 
-  // As Leser.fill().
-  async fill(into) {
-    let filled = 0;
-    while (filled < into.length) {
-      if (this.piece === null || this.at === this.piece.length) {
-        if (this.piece !== null && !this.ended) {
-          this.w.postMessage({ kind: 'more', id: this.id, buffer: this.piece.buffer }, [this.piece.buffer]);
-        }
-        this.piece = null;
-        while (!this.queue.length && !this.ended && !this.error) {
-          await new Promise((resolve) => {
-            this.wake = resolve;
-          });
-        }
-        if (this.error) {
-          throw this.error;
-        }
-        if (!this.queue.length) {
-          break;
-        }
-        this.piece = this.queue.shift();
-        this.at = 0;
-      }
-      const n = Math.min(into.length - filled, this.piece.length - this.at);
-      into.set(this.piece.subarray(this.at, this.at + n), filled);
-      this.at += n;
-      filled += n;
+  // The next piece, the one before given back.
+  async next(last) {
+    if (last !== null && !this.ended) {
+      this.w.postMessage({ kind: 'more', id: this.id, buffer: last.buffer }, [last.buffer]);
     }
-    return filled;
+    while (!this.queue.length && !this.ended && !this.error) {
+      await new Promise((resolve) => {
+        this.wake = resolve;
+      });
+    }
+    if (this.error) {
+      throw this.error;
+    }
+    return this.queue.length ? this.queue.shift() : null;
   }
 
   names() {

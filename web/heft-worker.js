@@ -25,9 +25,9 @@
 //     answers: { id, blocks, bytes } (the buffer back), or { id, error }
 
 // The names of the rows of a file as it is read, looked for in its bytes:
-// add(bytes) takes its next bytes, end() its end; `names` holds the
-// names found. A name is decoded only where it is not the name of the row
-// before (the rows of a series follow each other).
+// add(bytes) takes its next bytes; `names` holds the names found. A name
+// is decoded only where it is not the name of the row before (the rows of
+// a series follow each other).
 class Names {
   constructor() {
     this.names = new Set();
@@ -76,8 +76,6 @@ class Names {
       this.names.add(this.decoder.decode(bytes));
     }
   }
-
-  end() {}
 }
 
 // Two byte arrays as one.
@@ -88,36 +86,25 @@ function concat(a, b) {
   return both;
 }
 
-// A Blob read from its start, in the order of its bytes.
-export class Leser {
-  // With `names`, the names of its rows are gathered too.
-  constructor(blob, names) {
-    this.reader = blob.stream().getReader();
+// Bytes that come in chunks (next(last) gives each after `last`, or null
+// after the end), copied out into the views asked for.
+export class Chunks {
+  constructor() {
     this.chunk = null;
     this.at = 0;
-    this.found = names ? new Names() : null;
-    this.ended = false;
   }
 
   // Fills `into` as far as the bytes go: how many it took (fewer only at
   // the end; 0 after it).
   async fill(into) {
     let filled = 0;
-    while (filled < into.length && !this.ended) {
+    while (filled < into.length) {
       if (this.chunk === null || this.at === this.chunk.length) {
-        const { done, value } = await this.reader.read();
-        if (done) {
-          this.ended = true;
-          if (this.found) {
-            this.found.end();
-          }
+        this.chunk = await this.next(this.chunk);
+        this.at = 0;
+        if (this.chunk === null) {
           break;
         }
-        if (this.found) {
-          this.found.add(value);
-        }
-        this.chunk = value;
-        this.at = 0;
       }
       const n = Math.min(into.length - filled, this.chunk.length - this.at);
       into.set(this.chunk.subarray(this.at, this.at + n), filled);
@@ -125,6 +112,32 @@ export class Leser {
       filled += n;
     }
     return filled;
+  }
+}
+
+// A Blob read from its start, in the order of its bytes.
+export class Leser extends Chunks {
+  // With `names`, the names of its rows are gathered too.
+  constructor(blob, names) {
+    super();
+    this.reader = blob.stream().getReader();
+    this.found = names ? new Names() : null;
+    this.ended = false;
+  }
+
+  async next() {
+    if (this.ended) {
+      return null;
+    }
+    const { done, value } = await this.reader.read();
+    if (done) {
+      this.ended = true;
+      return null;
+    }
+    if (this.found) {
+      this.found.add(value);
+    }
+    return value;
   }
 
   // The names of its rows, once it has ended (null where none were asked
