@@ -1,19 +1,33 @@
-// A task's numbers, and its text in the record.
+// A task's numbers, its parts and its text in the record, and the table of
+// the operations.
 #include "aufgabe.h"
 
-
-const Rechenart RECHENARTEN[5] = {
-    {0, 0, "", "", 0},
-    {'a', '+', " + ", "plus", PLUS},
-    {'s', '-', " - ", "minus", PLUS},
-    {'m', 'x', " x ", "mal", MAL},
-    {'d', ':', " : ", "geteilt", MAL},
+const Rechenart RECHENARTEN[RECHENART_ENDE] = {
+    {0, 0, "", "", 0, "", "", "", "", nullptr, false, 0, 0, 0},
+    {'a', 1, "       Addition    (a)  ", "Addition", '+', " + ", "+", "plus", "plus", nullptr, false, 50, PLUS,
+     LERN_EINSPLUSEINS},
+    {'s', 2, "    Subtraktion    (s)  ", "Subtraktion", '-', " - ", "-", "minus", "minus", nullptr, false, 50, PLUS,
+     LERN_EINSPLUSEINS},
+    {'m', 3, " Multiplikation    (m)  ", "Multiplikation", 'x', " x ", "\u00b7", "mal", "mal", "Einmaleins", true, 10,
+     MAL, LERN_EINMALEINS},
+    {'d', 4, "       Division    (d)  ", "Division", ':', " : ", ":", "geteilt durch", "geteilt", "geteilt durch", true,
+     10, MAL, LERN_EINMALEINS},
 };
+
+const LernTafel LERN_TAFEL[LERN_TAFELN] = {
+    {"Einmaleins", {"Zeile mal Spalte;", "21 : 7 z\u00e4hlt", "f\u00fcr 3 x 7"}},
+    {"Einspluseins", {"Zeile plus Spalte;", "13 - 5 z\u00e4hlt", "f\u00fcr 8 + 5"}},
+};
+
+const Rechenart& rechenart(short art)
+{
+    return RECHENARTEN[art >= PLUS && art < RECHENART_ENDE ? art : 0];
+}
 
 short rechenart_buchstabe(char buchstabe)
 {
     char klein = buchstabe >= 'A' && buchstabe <= 'Z' ? static_cast<char>(buchstabe - 'A' + 'a') : buchstabe;
-    for (short art = PLUS; art <= GETEILT; ++art)
+    for (short art = PLUS; art < RECHENART_ENDE; ++art)
         if (klein == RECHENARTEN[art].buchstabe)
             return art;
     return 0;
@@ -21,7 +35,7 @@ short rechenart_buchstabe(char buchstabe)
 
 short rechenart_zeichen(char zeichen)
 {
-    for (short art = PLUS; art <= GETEILT; ++art)
+    for (short art = PLUS; art < RECHENART_ENDE; ++art)
         if (zeichen == RECHENARTEN[art].zeichen)
             return art;
     return 0;
@@ -44,11 +58,43 @@ int Aufgabe::zahl(int stelle) const
 
 std::string aufgabe_text(const Aufgabe& aufgabe)
 {
-    auto stelle = [&](int s) { return s == aufgabe.gefragt ? std::string("_") : std::to_string(aufgabe.zahl(s)); };
-    std::string text = stelle(ERSTE) + " " + aufgabe.zeichen() + " " + stelle(ZWEITE);
-    if (aufgabe.gefragt != ERGEBNIS)
-        text += " = " + std::to_string(aufgabe.ergebnis());
+    std::string text;
+    aufgabe_teile(aufgabe, [&](const Teil& t) {
+        if (t.art == Teil::ZEICHEN)
+            text += std::string(" ") + aufgabe.zeichen() + " ";
+        else if (t.art == Teil::GLEICH && aufgabe.gefragt != ERGEBNIS)
+            text += " = ";
+        else if (t.art == Teil::ZAHL && (t.stelle != ERGEBNIS || aufgabe.gefragt != ERGEBNIS))
+            text += t.gefragt ? "_" : std::to_string(t.zahl);
+    });
     return text;
+}
+
+bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b)
+{
+    auto klein = [](int n) { return n >= 1 && n <= 10; };
+    const Rechenart& art = rechenart(aufgabe.art);
+    if (art.buchstabe == 0)
+        return false;
+    tafel = art.tafel;
+    b = aufgabe.zweite;
+    if (aufgabe.art == art.grundart) {
+        a = aufgabe.erste;
+    } else {
+        // The operation undone: its result with the second number.
+        bool geht = aufgabe.art != GETEILT || (aufgabe.zweite != 0 && aufgabe.erste % aufgabe.zweite == 0);
+        a = geht ? aufgabe.ergebnis() : 0;
+    }
+    return klein(a) && klein(b);
+}
+
+long long aufgabe_fakt(const Aufgabe& aufgabe)
+{
+    int tafel, a, b;
+    if (lern_fakt(aufgabe, tafel, a, b))
+        return -1 - (tafel * 100 + (a - 1) * 10 + (b - 1));
+    return static_cast<long long>(aufgabe.art) << 42 | static_cast<long long>(aufgabe.erste & 0x1fffff) << 21
+           | (aufgabe.zweite & 0x1fffff);
 }
 
 namespace {

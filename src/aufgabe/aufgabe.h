@@ -1,7 +1,10 @@
 // A task and the four operations: the one task type and the one table of
-// the operations that the set code, the drill's rows, the record, the
-// Lernstand, the mistakes, the practice series and the worksheet all read.
-// The lowest room: it depends on nothing.
+// the operations that the menu, the set code, the drill's rows, the record,
+// the Lernstand, the mistakes, the practice series, the worksheet and the
+// web page all read. The lowest room: it depends on nothing.
+//
+// To add a property of an operation, add a field to Rechenart and fill it
+// in each row of RECHENARTEN; every use reads it from there.
 //
 // A task holds its operation and its two numbers as the drill shows them
 // (a division's first number its dividend), and which of its three
@@ -13,27 +16,71 @@
 #include <string>
 #include <string_view>
 
-// The operations, by their code (the drill's `z`).
-enum : short { PLUS = 1, MINUS = 2, MAL = 3, GETEILT = 4 };
+// The operations, by their code (the drill's `z`). Arrays indexed by a
+// code are RECHENART_ENDE long; index 0 is no operation.
+enum : short { PLUS = 1, MINUS = 2, MAL = 3, GETEILT = 4, RECHENART_ENDE = 5 };
 
-// What an operation is, by its code (index 0: none): its letter in a set's
-// code and on the menu, its sign in a task as shown and in the record, its
-// text between the numbers on the screen, its word in the set's words, and
-// the operation whose facts it practises: its own, or for minus and
-// divided the one it undoes (13 - 5 practises 8 + 5, 21 : 7 3 x 7).
+// The tables of facts that the Lernstand counts, each a 10 x 10 grid: a
+// fact is a x b (or a + b), row a and column b from 1 to 10.
+enum : int { LERN_EINMALEINS = 0, LERN_EINSPLUSEINS = 1, LERN_TAFELN = 2 };
+
+// What an operation is, by its code.
 struct Rechenart {
+    // Its menu key, also its letter in a set's code (a, s, m, d), its row
+    // on the menu and its text there (24 columns from column 25), and its
+    // name as the keypad shows it and a voice says it.
     char buchstabe;
+    short menue_zeile;
+    const char* menue;
+    const char* name;
+    // Its sign in a task as the record writes it (+ - x :), its text
+    // between the numbers on the screen (" + "), on paper (UTF-8: the
+    // German school's "·" for times) and aloud ("geteilt durch").
     char zeichen;
     const char* text;
+    const char* papier;
+    const char* gesprochen;
+    // Its word in a set's messages and words ("plus", "geteilt"), and
+    // for a rule of rows the words before the rows in the set's words
+    // ("Einmaleins", "geteilt durch"); null for a rule of a bound.
     const char* wort;
+    const char* reihen_wort;
+    // Whether its rule takes rows of the times table (m, d) or a bound
+    // (a, s), and the standard drill's rule: the numbers 1 to `standard`
+    // (the drill's `limit`), or the rows 1 to `standard`.
+    bool reihen;
+    int standard;
+    // The operation whose facts it practises: its own, or for minus and
+    // divided the one it undoes (13 - 5 practises 8 + 5, 21 : 7 3 x 7),
+    // and the Lernstand's table of those facts.
     short grundart;
+    int tafel;
 };
-extern const Rechenart RECHENARTEN[5];
+extern const Rechenart RECHENARTEN[RECHENART_ENDE];
+
+// The menu's keys beside the operations' letters, which the record's
+// Taste column also holds: the mixed series, the end, and (no menu key)
+// the series of the child's open mistakes.
+constexpr char TASTE_GEMISCHT = 'g';
+constexpr char TASTE_ENDE = 'e';
+constexpr char TASTE_FEHLER = 'f';
+
+// The row of operation `art`, or the empty row 0 for a code that is none.
+const Rechenart& rechenart(short art);
 
 // The operation of a letter (a, s, m, d, either case) or a sign (+, -, x,
 // :), or 0 for none.
 short rechenart_buchstabe(char buchstabe);
 short rechenart_zeichen(char zeichen);
+
+// What a table of the Lernstand is: its name, and its legend in the
+// parts a narrow line may wrap between ("Zeile mal Spalte;", "21 : 7
+// zählt", "für 3 x 7").
+struct LernTafel {
+    const char* name;
+    const char* legende[3];
+};
+extern const LernTafel LERN_TAFEL[LERN_TAFELN];
 
 // The three places of a task: the first number, the second, the result.
 enum : int { ERSTE = 0, ZWEITE = 1, ERGEBNIS = 2 };
@@ -51,13 +98,58 @@ struct Aufgabe {
     int zahl(int stelle) const;
     // The answer it expects: the number asked for.
     int erwartet() const { return zahl(gefragt); }
-    char zeichen() const { return RECHENARTEN[art >= 1 && art <= 4 ? art : 0].zeichen; }
+    char zeichen() const { return rechenart(art).zeichen; }
     bool operator==(const Aufgabe& o) const
     {
         return art == o.art && erste == o.erste && zweite == o.zweite && gefragt == o.gefragt;
     }
     bool operator!=(const Aufgabe& o) const { return !(*this == o); }
 };
+
+// One part of a task as every format writes it, in order: the first
+// number, the operation's sign, the second number, "=", the result.
+struct Teil {
+    enum Art { ZAHL, ZEICHEN, GLEICH } art = ZAHL;
+    int stelle = ERSTE;   // a number's place
+    int zahl = 0;         // the number there
+    bool gefragt = false; // whether it is the one asked for
+};
+
+// Calls `teil(const Teil&)` for each part of `aufgabe`, in order. The
+// record, the report, the series row, the worksheet and the spoken task
+// each write the parts in their own way.
+template <typename F>
+void aufgabe_teile(const Aufgabe& aufgabe, F teil)
+{
+    auto zahl = [&](int stelle) {
+        Teil t;
+        t.stelle = stelle;
+        t.zahl = aufgabe.zahl(stelle);
+        t.gefragt = stelle == aufgabe.gefragt;
+        teil(t);
+    };
+    auto zeichen = [&](Teil::Art art) {
+        Teil t;
+        t.art = art;
+        teil(t);
+    };
+    zahl(ERSTE);
+    zeichen(Teil::ZEICHEN);
+    zahl(ZWEITE);
+    zeichen(Teil::GLEICH);
+    zahl(ERGEBNIS);
+}
+
+// The fact that a task counts for, whichever of its numbers was asked: its
+// table, row and column (1 to 10); false for a task that counts for none.
+// A division c : b = a counts for a x b, a subtraction c - b = a for a + b.
+bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b);
+
+// The task's fact as one number, the same for every form of one fact
+// (7 x 5, _ x 5 = 35 and 35 : 5; 8 + 5 and 13 - 5), so that a series or a
+// sheet asks a fact once. A task that counts for no fact of the Lernstand
+// is a fact of its own, in whichever form: 37 + 25 and 37 + _ = 62.
+long long aufgabe_fakt(const Aufgabe& aufgabe);
 
 // The task as the record writes it: "12 + 5" where the result is asked,
 // the known numbers and "_" for the asked one otherwise ("7 + _ = 12",

@@ -104,6 +104,16 @@ struct Zeichnung {
     }
 };
 
+// The standard drill's mix in words, on two lines: "Plan: das normale
+// Kopfrechnen, plus, minus, mal und", "geteilt gemischt".
+std::vector<std::string> standard_worte()
+{
+    std::string erste = "Plan: das normale Kopfrechnen";
+    for (short art = PLUS; art + 1 < RECHENART_ENDE; ++art)
+        erste += std::string(", ") + rechenart(art).wort;
+    return {erste + " und", std::string(rechenart(RECHENART_ENDE - 1).wort) + " gemischt"};
+}
+
 // The head of a page: its title, the sheet's number, the name and date
 // (on the tasks' page), the set and its code, and the QR code of its
 // link. Returns where the tasks may begin, from the top.
@@ -120,10 +130,8 @@ double kopf(Zeichnung& z, const Blatt& blatt, const Seite& seite, bool loesungen
         z.text(RAND + 230, y, "Datum: ____________", 13);
         y -= 26;
     }
-    std::vector<std::string> worte = blatt.beschreibung.empty()
-                                         ? std::vector<std::string>{"Plan: das normale Kopfrechnen, plus, minus, mal und",
-                                                                    "geteilt gemischt"}
-                                         : text_lines({blatt.beschreibung}, qr_seite ? 64 : 84);
+    std::vector<std::string> worte = blatt.beschreibung.empty() ? standard_worte()
+                                                                : text_lines({blatt.beschreibung}, qr_seite ? 64 : 84);
     for (const std::string& zeile : worte) {
         z.text(RAND, y, zeile, 11);
         y -= 15;
@@ -161,25 +169,25 @@ void aufgaben(Zeichnung& z, const Blatt& blatt, const Seite& seite, double oben,
         z.rechts(x0 + 18, y, i + 1, 9, "F1", 0.45);
         z.text(x0 + 18, y, ".", 9, "F1", 0.45);
         double x = x0 + 26;
-        for (int stelle = 0; stelle < 3; ++stelle) {
-            // The asked number has room for a child's hand; a known one
-            // the room of three digits.
-            const bool gefragt = stelle == a.gefragt;
-            const double weit = gefragt ? 4 * ziffer + 0.6 * size : 3 * ziffer;
-            if (gefragt) {
-                z.linie(x, y - 4, x + weit, y - 4, 0.8, loesungen ? 0.7 : 0.35);
-                if (loesungen)
-                    z.rechts(x + weit - 0.3 * size, y, a.zahl(stelle), size, "F2");
-            } else {
-                z.rechts(x + weit, y, a.zahl(stelle), size);
-            }
-            x += weit;
-            if (stelle < 2) {
-                const std::string zeichen = stelle == 0 ? std::string(1, a.zeichen()) : "=";
+        aufgabe_teile(a, [&](const Teil& t) {
+            if (t.art != Teil::ZAHL) {
+                const std::string zeichen = t.art == Teil::ZEICHEN ? std::string(1, a.zeichen()) : "=";
                 z.text(x + 0.35 * size, y, zeichen, size);
                 x += 1.3 * size;
+                return;
             }
-        }
+            // The asked number has room for a child's hand; a known one
+            // the room of three digits.
+            const double weit = t.gefragt ? 4 * ziffer + 0.6 * size : 3 * ziffer;
+            if (t.gefragt) {
+                z.linie(x, y - 4, x + weit, y - 4, 0.8, loesungen ? 0.7 : 0.35);
+                if (loesungen)
+                    z.rechts(x + weit - 0.3 * size, y, t.zahl, size, "F2");
+            } else {
+                z.rechts(x + weit, y, t.zahl, size);
+            }
+            x += weit;
+        });
     }
     const std::string fuss = "kopfrechnen, Blatt " + std::to_string(blatt.nummer)
                              + (blatt.code.empty() ? std::string() : ", Code " + blatt.code)

@@ -69,12 +69,6 @@ Aufgabe neue_aufgabe(int operand[2], int& limit);
 // How many places the gap of `aufgabe` has on the screen.
 int luecke(const Aufgabe& aufgabe);
 
-// The operator text of operation code z, such as " + ".
-const char* rechenzeichen();
-
-// The right answer to the task with operation code z and these operands.
-int erwartet(const int operand[2]);
-
 // Writes the rating for `richtig` right answers below the task rows and
 // waits for a key.
 void Bewertung(short richtig);

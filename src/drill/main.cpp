@@ -17,30 +17,29 @@
 
 namespace {
 
-// The menu options: row, text and key. Every text is 24 characters long and
-// starts in column 25, so the key echo in column 49 follows the last one.
+// The menu's options beside the operations' (whose rows and texts are the
+// table's): row and text. Every text is 24 characters long and starts in
+// column 25, so the key echo in column 49 follows the last one.
 struct Option {
     short zeile;
     const char* text;
+    char taste;
 };
-const Option optionen[] = {
-    {1, "       Addition    (a)  "},
-    {2, "    Subtraktion    (s)  "},
-    {3, " Multiplikation    (m)  "},
-    {4, "       Division    (d)  "},
-    {5, "germischte Aufg.   (g)  "},
-    {7, "    Abbruch mit    (e)  "},
+const Option weitere[] = {
+    {5, "germischte Aufg.   (g)  ", TASTE_GEMISCHT},
+    {7, "    Abbruch mit    (e)  ", TASTE_ENDE},
 };
 
-// Whether `taste` is one of the menu keys a, s, m, d, g, e.
+// Whether `taste` is one of the menu keys: an operation's, g or e.
 bool ist_menuetaste(char taste)
 {
-    switch (taste) {
-    case 'a': case 's': case 'm': case 'd': case 'g': case 'e':
-        return true;
-    default:
-        return false;
-    }
+    for (short art = PLUS; art < RECHENART_ENDE; ++art)
+        if (taste == rechenart(art).buchstabe)
+            return true;
+    for (const Option& o : weitere)
+        if (taste == o.taste)
+            return true;
+    return false;
 }
 
 // With a set, the menu names it in words from row 9 on, in lines of the
@@ -70,7 +69,11 @@ void plan_zeigen(const std::string& hinweis)
 void menue(const std::string& hinweis)
 {
     std::cout << "Waehle eine Rechenart:";
-    for (const Option& o : optionen) {
+    for (short art = PLUS; art < RECHENART_ENDE; ++art) {
+        con_goto(rechenart(art).menue_zeile, 25);
+        std::cout << rechenart(art).menue;
+    }
+    for (const Option& o : weitere) {
         con_goto(o.zeile, 25);
         std::cout << o.text;
     }
@@ -88,13 +91,17 @@ void menue(const std::string& hinweis)
     } while (!ist_menuetaste(T));
 }
 
-// Writes the number at place `stelle` of task `g` to end before column
-// `spalte` of row k, or where it is the one asked, its gap: one '_' per
-// place the number can have, or with `mit_antwort` the answer read.
-void stelle_zeigen(const Aufgabe& g, int stelle, short spalte, bool mit_antwort)
+// The column just after each place's number on a series row, by place.
+const short SPALTE[] = {SPALTE_ERSTE, SPALTE_ZWEITE, SPALTE_ERGEBNIS};
+
+// Writes the number `t` of task `g` to end before its column on row k, or
+// where it is the one asked, its gap: one '_' per place the number can
+// have, or with `mit_antwort` the answer read.
+void stelle_zeigen(const Aufgabe& g, const Teil& t, bool mit_antwort)
 {
-    if (stelle != g.gefragt) {
-        a = g.zahl(stelle);
+    const short spalte = SPALTE[t.stelle];
+    if (!t.gefragt) {
+        a = t.zahl;
         posxy(spalte, a, k);
         std::cout << a;
     } else if (mit_antwort) {
@@ -107,44 +114,33 @@ void stelle_zeigen(const Aufgabe& g, int stelle, short spalte, bool mit_antwort)
     }
 }
 
-// Writes task `g` of row k from its first number on, where it asks for the
-// first or the second number: the known numbers in their columns, the
-// result after " = ", and the gap or, with `mit_antwort`, the answer read
-// in its place. Returns the column where the gap starts.
-short luecke_zeigen(const Aufgabe& g, bool mit_antwort)
+// Writes task `g` of row k after its number, its parts in their columns,
+// and leaves the cursor where the answer is typed: after " = " (column
+// 23) where the result is asked, else at the gap. With `mit_antwort` the
+// answer read stands in the gap. Returns the column where the gap starts.
+short aufgabe_zeigen(const Aufgabe& g, bool mit_antwort = false)
 {
-    stelle_zeigen(g, ERSTE, SPALTE_ERSTE, mit_antwort);
-    std::cout << rechenzeichen();
-    stelle_zeigen(g, ZWEITE, SPALTE_ZWEITE, mit_antwort);
-    std::cout << " = ";
-    a = g.ergebnis();
-    posxy(SPALTE_ERGEBNIS, a, k);
-    std::cout << a;
-    return static_cast<short>((g.gefragt == ERSTE ? SPALTE_ERSTE : SPALTE_ZWEITE) - luecke(g));
-}
-
-// Writes task `g` of row k after its number and leaves the cursor where the
-// answer is typed: after " = " (column 23) where the result is asked, else
-// at the gap.
-void aufgabe_zeigen(const Aufgabe& g, const int operand[2])
-{
-    if (g.gefragt == ERGEBNIS) {
-        a = operand[0];
-        posxy(SPALTE_ERSTE, a, k);
-        std::cout << operand[0] << rechenzeichen();
-        a = operand[1];
-        posxy(SPALTE_ZWEITE, a, k);
-        std::cout << operand[1] << " = ";
-        return;
-    }
-    con_goto(k, luecke_zeigen(g, false));
+    aufgabe_teile(g, [&](const Teil& t) {
+        if (t.art == Teil::ZEICHEN)
+            std::cout << rechenart(g.art).text;
+        else if (t.art == Teil::GLEICH)
+            std::cout << " = ";
+        else if (!(t.stelle == ERGEBNIS && t.gefragt))
+            stelle_zeigen(g, t, mit_antwort); // a result asked is typed after " = "
+    });
+    if (g.gefragt == ERGEBNIS)
+        return SPALTE_ANTWORT;
+    short gap = static_cast<short>(SPALTE[g.gefragt] - luecke(g));
+    if (!mit_antwort)
+        con_goto(k, gap);
+    return gap;
 }
 
 // Reads the answer to task `g` of row k into Res. Input that does not start
 // with a whole number fitting 32 bits is erased from the row, the rest of
 // its line is dropped and the task waits again where its answer is typed.
 // Returns false at the end of input.
-bool antwort(const Aufgabe& g, const int operand[2])
+bool antwort(const Aufgabe& g)
 {
     while (!(std::cin >> Res)) {
         if (std::cin.eof())
@@ -157,7 +153,7 @@ bool antwort(const Aufgabe& g, const int operand[2])
         } else {
             con_goto(k, SPALTE_NR);
             con_erase_line();
-            aufgabe_zeigen(g, operand);
+            aufgabe_zeigen(g);
         }
     }
     return true;
@@ -178,7 +174,7 @@ void antwort_zeigen(const Aufgabe& g)
     }
     con_goto(k, SPALTE_NR);
     std::cout << std::string(SPALTE_LEEREN + 7 - SPALTE_NR, ' ');
-    luecke_zeigen(g, true);
+    aufgabe_zeigen(g, true);
 }
 
 // Writes the worksheet of --worksheet: the set's tasks (the standard mix
@@ -278,12 +274,7 @@ int main(int argc, char** argv)
     // due.
     if (aufruf.ueben) {
         heft_ueben(name, aufruf.sekunden);
-        ueben_vorgeben([](const Aufgabe& a) {
-            HeftUebung u = heft_uebung(a);
-            const PlanStand::Art arten[] = {PlanStand::OFFEN, PlanStand::FAELLIG, PlanStand::NEU, PlanStand::GESEHEN,
-                                            PlanStand::GEKONNT}; // by HeftUebung::Art
-            return PlanStand{arten[u.art], u.ordnung};
-        });
+        ueben_vorgeben(heft_uebung);
     }
     // With --mistakes the first series is the open mistakes, or the first
     // menu says that there are none.
@@ -320,14 +311,14 @@ int main(int argc, char** argv)
                 posxy(SPALTE_NR, a, k);
                 std::cout << k;
                 con_color("1B");
-                aufgabe_zeigen(gestellt, operand);
+                aufgabe_zeigen(gestellt);
                 heft_gezeigt();
-                if (!antwort(gestellt, operand)) {
+                if (!antwort(gestellt)) {
                     T = 'e';
                     break;
                 }
                 antwort_zeigen(gestellt);
-                bool richtig = (gestellt.gefragt == ERGEBNIS ? erwartet(operand) : gestellt.erwartet()) == Res;
+                bool richtig = gestellt.erwartet() == Res;
                 if (richtig) {
                     con_goto(k, SPALTE_SEHR_GUT);
                     ++r;

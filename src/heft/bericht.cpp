@@ -106,11 +106,18 @@ std::string loesung(const Aufgabe& aufgabe, int ergebnis)
 {
     // The result as the record has it; a gap's task with the missing
     // number in its place: "7 + (5) = 12".
-    auto stelle = [&](int s) {
-        std::string n = std::to_string(s == ERGEBNIS && aufgabe.gefragt == ERGEBNIS ? ergebnis : aufgabe.zahl(s));
-        return aufgabe.gefragt == s && s != ERGEBNIS ? "(" + n + ")" : n;
-    };
-    return stelle(ERSTE) + " " + aufgabe.zeichen() + " " + stelle(ZWEITE) + " = " + stelle(ERGEBNIS);
+    std::string text;
+    aufgabe_teile(aufgabe, [&](const Teil& t) {
+        if (t.art == Teil::ZEICHEN) {
+            text += std::string(" ") + aufgabe.zeichen() + " ";
+        } else if (t.art == Teil::GLEICH) {
+            text += " = ";
+        } else {
+            std::string n = std::to_string(t.stelle == ERGEBNIS && t.gefragt ? ergebnis : t.zahl);
+            text += t.gefragt && t.stelle != ERGEBNIS ? "(" + n + ")" : n;
+        }
+    });
+    return text;
 }
 
 const char* const GELB = "\x1b[33m";
@@ -121,7 +128,7 @@ struct Zeichen {
     const char* farbe;
     const char* wort;
 };
-const Zeichen STUFEN[5] = {
+const Zeichen STUFEN[LERN_STUFEN] = {
     {"\u00b7", nullptr, "neu"},
     {"\u2717", ROT, "Fehler offen"},
     {"\u25cb", GELB, "ge\u00fcbt"},
@@ -197,31 +204,25 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben, st
     // The wide grid: a head of 3 columns and ten cells of 4.
     bool weit = spalten >= 3 + 10 * 4;
     std::size_t zelle = weit ? 4 : 3, kopf = weit ? 3 : 2;
-    struct Tafel {
-        int nummer;
-        const char* name;
-        std::vector<std::string> fakt; // in the parts a narrow line may wrap between
-    } tafeln[] = {
-        {LERN_EINMALEINS, "Einmaleins", {"Zeile mal Spalte;", "21 : 7 z\u00e4hlt", "f\u00fcr 3 x 7"}},
-        {LERN_EINSPLUSEINS, "Einspluseins", {"Zeile plus Spalte;", "13 - 5 z\u00e4hlt", "f\u00fcr 8 + 5"}},
-    };
     std::string text;
-    for (const Tafel& t : tafeln) {
-        if (!stand.geuebt(t.nummer))
+    for (int tafel = 0; tafel < LERN_TAFELN; ++tafel) {
+        if (!stand.geuebt(tafel))
             continue; // a table never practised is left out
-        std::array<int, 5> n = stand.zahlen(t.nummer, sekunden);
-        text += "\n" + bunt(farben, FETT, t.name) + ": "
-                + umbrochen(breite(t.name) + 2,
-                            {std::to_string(n[4]) + " automatisiert,", std::to_string(n[3]) + " sicher,",
-                             std::to_string(n[2]) + " ge\u00fcbt,", std::to_string(n[1]) + " Fehler offen,",
-                             std::to_string(n[0]) + " neu"},
-                            spalten);
+        const LernTafel& t = LERN_TAFEL[tafel];
+        LernZahlen n = stand.zahlen(tafel, sekunden);
+        // The counts, the highest level first, as the legend has them.
+        std::vector<std::string> zahlen;
+        for (int stufe = LERN_STUFEN - 1; stufe >= 0; --stufe)
+            zahlen.push_back(std::to_string(n[static_cast<std::size_t>(stufe)]) + " " + STUFEN[stufe].wort
+                             + (stufe > 0 ? "," : ""));
+        text += "\n" + bunt(farben, FETT, t.name) + ": " + umbrochen(breite(t.name) + 2, zahlen, spalten);
         std::vector<std::string> legende;
-        for (int stufe = 4; stufe >= 0; --stufe) {
+        for (int stufe = LERN_STUFEN - 1; stufe >= 0; --stufe) {
             const Zeichen& z = STUFEN[stufe];
             legende.push_back(symbol(z, farben) + " " + z.wort);
         }
-        text += umbrochen(0, legende, spalten, 2) + umbrochen(0, t.fakt, spalten);
+        text += umbrochen(0, legende, spalten, 2)
+                + umbrochen(0, {std::begin(t.legende), std::end(t.legende)}, spalten);
         text += zeilen("automatisiert: zuletzt 3-mal richtig in je " + std::to_string(sekunden) + " s, an 2 Tagen",
                        spalten);
         text += std::string(kopf, ' ');
@@ -232,7 +233,7 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben, st
         for (int a = 1; a <= 10; ++a) {
             text += auf(std::to_string(a), kopf, true);
             for (int b = 1; b <= 10; ++b) {
-                const LernFakt* f = stand.fakt(t.nummer, a, b);
+                const LernFakt* f = stand.fakt(tafel, a, b);
                 text += std::string(zelle - 1, ' ')
                         + symbol(STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))], farben);
             }
@@ -328,10 +329,11 @@ std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsign
         text += auf("Name", 20) + " Serien richtig  zuletzt     Fehler Auto\n";
     for (const auto& [name, k] : stand.kinder) {
         std::size_t offen = heft_offene_fehler(k, k.aufgaben.size() + k.zuletzt.size()).size();
-        std::array<int, 5> einmaleins = k.lernstand.zahlen(LERN_EINMALEINS, sekunden);
-        std::array<int, 5> einspluseins = k.lernstand.zahlen(LERN_EINSPLUSEINS, sekunden);
+        int automatisiert = 0;
+        for (int tafel = 0; tafel < LERN_TAFELN; ++tafel)
+            automatisiert += k.lernstand.zahlen(tafel, sekunden)[static_cast<int>(LernStufe::AUTOMATISIERT)];
         std::string serien = std::to_string(k.serien_zahl()), anteil = std::to_string(prozent(k.richtig, k.alle)) + " %",
-                    zuletzt = datum(tag_von(k.letzter)), auto_ = std::to_string(einmaleins[4] + einspluseins[4]);
+                    zuletzt = datum(tag_von(k.letzter)), auto_ = std::to_string(automatisiert);
         if (tabelle) {
             text += auf(gekuerzt(name, 20), 20) + auf(serien, 7, true) + auf(anteil, 8, true) + "  " + zuletzt
                     + auf(std::to_string(offen), 8, true) + auf(auto_, 5, true) + "\n";

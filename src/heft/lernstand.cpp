@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
-const int LERN_PAUSEN[5] = {1, 3, 7, 14, 30};
+const int LERN_PAUSEN[LERN_FAECHER] = {1, 3, 7, 14, 30};
 
 namespace {
 
@@ -22,24 +22,6 @@ int tag(std::uint32_t zeit)
 }
 
 } // namespace
-
-bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b)
-{
-    auto klein = [](int n) { return n >= 1 && n <= 10; };
-    if (aufgabe.art < PLUS || aufgabe.art > GETEILT)
-        return false;
-    const short grund = RECHENARTEN[aufgabe.art].grundart;
-    tafel = grund == MAL ? LERN_EINMALEINS : LERN_EINSPLUSEINS;
-    b = aufgabe.zweite;
-    if (aufgabe.art == grund) {
-        a = aufgabe.erste;
-    } else {
-        // The operation undone: its result with the second number.
-        bool geht = aufgabe.art != GETEILT || (aufgabe.zweite != 0 && aufgabe.erste % aufgabe.zweite == 0);
-        a = geht ? aufgabe.ergebnis() : 0;
-    }
-    return klein(a) && klein(b);
-}
 
 void LernFakt::dazu(const LernVersuch& v)
 {
@@ -77,7 +59,7 @@ void Lernstand::dazu(const Aufgabe& aufgabe, const LernVersuch& v)
     if (!lern_fakt(aufgabe, tafel, a, b))
         return;
     if (fakten.empty())
-        fakten.resize(200);
+        fakten.resize(LERN_TAFELN * 100);
     fakten[static_cast<std::size_t>(tafel * 100 + (a - 1) * 10 + (b - 1))].dazu(v);
 }
 
@@ -98,9 +80,9 @@ bool Lernstand::geuebt(int tafel) const
     return false;
 }
 
-std::array<int, 5> Lernstand::zahlen(int tafel, unsigned sekunden) const
+LernZahlen Lernstand::zahlen(int tafel, unsigned sekunden) const
 {
-    std::array<int, 5> n{};
+    LernZahlen n{};
     LernFakt nie;
     for (int a = 1; a <= 10; ++a)
         for (int b = 1; b <= 10; ++b) {
@@ -132,6 +114,6 @@ LernKarte lern_karte(std::vector<LernVersuch> versuche, unsigned sekunden)
         vorher = tag(v->zeit);
     }
     k.tage_richtig = tage;
-    k.faellig = k.offen ? tag(letzter.zeit) : tag(letzter.zeit) + LERN_PAUSEN[std::min(tage, 5) - 1];
+    k.faellig = k.offen ? tag(letzter.zeit) : tag(letzter.zeit) + LERN_PAUSEN[std::min(tage, LERN_FAECHER) - 1];
     return k;
 }

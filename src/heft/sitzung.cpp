@@ -167,9 +167,9 @@ void heft_ueben(const std::string& name, unsigned sekunden)
     uebung->mit_verlauf = true;
 }
 
-HeftUebung heft_uebung(const Aufgabe& aufgabe)
+PlanStand heft_uebung(const Aufgabe& aufgabe)
 {
-    HeftUebung u;
+    PlanStand u;
     if (!uebung || uebung->kinder.empty())
         return u;
     const HeftStand::Kind& kind = uebung->kinder.begin()->second;
@@ -181,13 +181,13 @@ HeftUebung heft_uebung(const Aufgabe& aufgabe)
     // Two tries in one second: the later in the record is the later.
     long long zuletzt = static_cast<long long>(karte.zuletzt) << 32 | karte.stelle;
     if (karte.offen)
-        u = {HeftUebung::OFFEN, zuletzt};
+        u = {PlanStand::OFFEN, zuletzt};
     else if (karte.faellig <= heute)
-        u = {HeftUebung::FAELLIG, karte.faellig};
+        u = {PlanStand::FAELLIG, karte.faellig};
     else if (karte.stufe == LernStufe::AUTOMATISIERT)
-        u = {HeftUebung::GEKONNT, zuletzt};
+        u = {PlanStand::GEKONNT, zuletzt};
     else
-        u = {HeftUebung::GESEHEN, zuletzt};
+        u = {PlanStand::GESEHEN, zuletzt};
     return u;
 }
 
@@ -231,7 +231,7 @@ bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text
         if (!heft_datei_lesen(dateien[n], stueck, da, warum))
             return false;
         if (!da)
-            warum = heft_grund(HeftGrund::FEHLT);
+            warum = datei_grund(DateiGrund::FEHLT);
         return da;
     });
     for (const std::string& datei : dateien) {

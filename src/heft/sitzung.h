@@ -4,6 +4,7 @@
 #pragma once
 
 #include "heft.h"
+#include "plan.h"
 
 #include <string>
 #include <vector>
@@ -51,14 +52,10 @@ bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigne
 // written. Answers within `sekunden` count as known by heart.
 void heft_ueben(const std::string& name, unsigned sekunden);
 
-// Where a task stands in the card box of the child's record.
-struct HeftUebung {
-    enum Art { OFFEN, FAELLIG, NEU, GESEHEN, GEKONNT } art = NEU;
-    // OFFEN, GESEHEN, GEKONNT: the last try's time and place (one number,
-    // in their order); FAELLIG: the day it fell due.
-    long long ordnung = 0;
-};
-HeftUebung heft_uebung(const Aufgabe& aufgabe);
+// Where a task stands in the card box of the child's record: its kind,
+// and for OFFEN, GESEHEN and GEKONNT the last try's time and place (one
+// number, in their order), for FAELLIG the day it fell due.
+PlanStand heft_uebung(const Aufgabe& aufgabe);
 
 // --forget: removes every row of `name`; `text` says how many, for
 // standard output, or `fehler` why nothing was removed.

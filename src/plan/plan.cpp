@@ -19,7 +19,23 @@ short operation(char letter)
 // An operation's letter, as a string to build texts with.
 std::string buchstabe_von(short z)
 {
-    return std::string(1, RECHENARTEN[z].buchstabe);
+    return std::string(1, rechenart(z).buchstabe);
+}
+
+// An operation's letter with its word, as the messages name it: "a (plus)".
+std::string benannt(short z)
+{
+    return buchstabe_von(z) + " (" + rechenart(z).wort + ")";
+}
+
+// Every operation named so: "a (plus), s (minus), m (mal) oder d
+// (geteilt)".
+std::string benannt_alle()
+{
+    std::string text;
+    for (short z = PLUS; z < RECHENART_ENDE; ++z)
+        text += (z == PLUS ? "" : z + 1 == RECHENART_ENDE ? " oder " : ", ") + benannt(z);
+    return text;
 }
 
 
@@ -76,7 +92,8 @@ bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
     for (; at < rest.size(); ++at) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
         if ((c == 'e' || c == 'z') && z != PLUS) {
-            fehler = plan_zitiert(teil) + ": e und z (Erg\u00e4nzen) gibt es nur bei a (plus), zum Beispiel a10e oder a100z";
+            fehler = plan_zitiert(teil) + ": e und z (Erg\u00e4nzen) gibt es nur bei " + benannt(PLUS) + ", zum Beispiel "
+                     + buchstabe_von(PLUS) + "10e oder " + buchstabe_von(PLUS) + "100z";
             return false;
         }
         if (c == 'e' || c == 'z') {
@@ -220,14 +237,17 @@ bool passt(char uebergang, bool mit)
 }
 
 // The standard drill's rule for operation `z`: numbers 1 to 50 for + and
-// -, rows 1 to 10 for x and :.
-PlanRule standard()
+// -, rows 1 to 10 for x and :, as the table has it.
+PlanRule standard(short z)
 {
     PlanRule regel;
     regel.given = true;
-    regel.bis = 50;
-    for (int reihe = 1; reihe <= 10; ++reihe)
-        regel.reihe[reihe] = true;
+    if (rechenart(z).reihen) {
+        for (int reihe = 1; reihe <= rechenart(z).standard; ++reihe)
+            regel.reihe[reihe] = true;
+    } else {
+        regel.bis = rechenart(z).standard;
+    }
     return regel;
 }
 
@@ -261,17 +281,18 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
         }
         short z = operation(teil[0]);
         if (z == 0) {
-            fehler = plan_zitiert(teil) + ": eine Regel beginnt mit a (plus), s (minus), m (mal) oder d (geteilt), zum Beispiel a20 oder m3";
+            fehler = plan_zitiert(teil) + ": eine Regel beginnt mit " + benannt_alle() + ", zum Beispiel "
+                     + buchstabe_von(PLUS) + "20 oder " + buchstabe_von(MAL) + "3";
             return false;
         }
         PlanRule& regel = plan.regel[z];
         if (regel.given) {
-            fehler = plan_zitiert(teil) + ": f\u00fcr " + buchstabe_von(z) + " (" + RECHENARTEN[z].wort
-                     + ") steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
+            fehler = plan_zitiert(teil) + ": f\u00fcr " + benannt(z)
+                     + " steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
             return false;
         }
-        bool gut = z <= MINUS ? grenze_lesen(teil, teil.substr(1), z, regel, fehler)
-                                 : reihen_lesen(teil, teil.substr(1), z, regel, fehler);
+        bool gut = rechenart(z).reihen ? reihen_lesen(teil, teil.substr(1), z, regel, fehler)
+                                       : grenze_lesen(teil, teil.substr(1), z, regel, fehler);
         if (!gut)
             return false;
         regel.given = true;
@@ -282,19 +303,19 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
 std::string plan_code(const Plan& plan)
 {
     std::string code;
-    for (short z = PLUS; z <= GETEILT; ++z) {
+    for (short z = PLUS; z < RECHENART_ENDE; ++z) {
         const PlanRule& regel = plan.regel[z];
         if (!regel.given)
             continue;
         if (!code.empty())
             code += ',';
-        code += RECHENARTEN[z].buchstabe;
-        if (z <= MINUS) {
+        code += rechenart(z).buchstabe;
+        if (rechenart(z).reihen) {
+            code += reihen_text(regel, ".", "-");
+        } else {
             code += std::to_string(regel.bis);
             if (regel.uebergang)
                 code += regel.uebergang;
-        } else {
-            code += reihen_text(regel, ".", "-");
         }
         if (regel.form)
             code += regel.form;
@@ -305,7 +326,7 @@ std::string plan_code(const Plan& plan)
 std::vector<std::string> plan_teile(const Plan& plan)
 {
     std::vector<std::string> teile;
-    for (short z = PLUS; z <= GETEILT; ++z) {
+    for (short z = PLUS; z < RECHENART_ENDE; ++z) {
         const PlanRule& regel = plan.regel[z];
         if (!regel.given)
             continue;
@@ -316,15 +337,14 @@ std::vector<std::string> plan_teile(const Plan& plan)
             text += "Erg\u00e4nzen bis " + std::to_string(regel.bis);
         } else if (regel.form == 'z') {
             text += "Erg\u00e4nzen zum Zehner, bis " + std::to_string(regel.bis);
-        } else if (z <= MINUS) {
-            text += std::string(RECHENARTEN[z].wort) + " bis " + std::to_string(regel.bis);
+        } else if (rechenart(z).reihen) {
+            text += std::string(rechenart(z).reihen_wort) + " " + reihen_text(regel, ", ", " bis ");
+        } else {
+            text += std::string(rechenart(z).wort) + " bis " + std::to_string(regel.bis);
             if (regel.uebergang == 'o')
                 text += " ohne \u00dcbergang";
             else if (regel.uebergang == 'u')
                 text += " mit \u00dcbergang";
-        } else {
-            text += z == MAL ? "Einmaleins " : "geteilt durch ";
-            text += reihen_text(regel, ", ", " bis ");
         }
         if (regel.form == 'p')
             text += ", eine Zahl fehlt";
@@ -344,7 +364,7 @@ std::string plan_beschreibung(const Plan& plan)
 std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z)
 {
     bool eigene = plan.regel[z].given;
-    const PlanRule regel = eigene ? plan.regel[z] : standard();
+    const PlanRule regel = eigene ? plan.regel[z] : standard(z);
     std::vector<Aufgabe> aufgaben;
     if (regel.form == 'e' || regel.form == 'z') {
         // x + _ = N, or x + _ = the next ten within N: the gap asked.
@@ -408,7 +428,7 @@ int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe)
         return d;
     };
     int breit = stellen(aufgabe.erwartet());
-    if (aufgabe.art >= PLUS && aufgabe.art <= GETEILT)
+    if (rechenart(aufgabe.art).buchstabe != 0)
         for (const Aufgabe& a : ziehung.aufgaben[aufgabe.art])
             breit = std::max(breit, stellen(a.zahl(aufgabe.gefragt)));
     return breit;
@@ -447,7 +467,7 @@ void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed)
 {
     ziehung.plan = plan;
     ziehung.zufall.seed(seed);
-    for (short z = PLUS; z <= GETEILT; ++z)
+    for (short z = PLUS; z < RECHENART_ENDE; ++z)
         ziehung.aufgaben[z] = plan_aufgaben(plan, z);
     ziehung.letzte = Aufgabe{};
     plan_neue_serie(ziehung);
@@ -481,7 +501,7 @@ Aufgabe ziehen(PlanZiehung& ziehung, short z)
 // The operations that menu key `taste` draws from, marked in `arten`: the
 // one it names, which it returns; for any other key (g) those the set has
 // rules for, or all four where it has none, and 0.
-short arten_der_taste(const PlanZiehung& ziehung, char taste, bool arten[5])
+short arten_der_taste(const PlanZiehung& ziehung, char taste, bool arten[RECHENART_ENDE])
 {
     short z = operation(taste);
     if (z != 0) {
@@ -489,25 +509,25 @@ short arten_der_taste(const PlanZiehung& ziehung, char taste, bool arten[5])
         return z;
     }
     bool keine = true;
-    for (short o = PLUS; o <= GETEILT; ++o) {
+    for (short o = PLUS; o < RECHENART_ENDE; ++o) {
         arten[o] = ziehung.plan.regel[o].given;
         keine = keine && !arten[o];
     }
     if (keine)
-        for (short o = PLUS; o <= GETEILT; ++o)
+        for (short o = PLUS; o < RECHENART_ENDE; ++o)
             arten[o] = true;
     return 0;
 }
 
 } // namespace
 
-Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
+Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[RECHENART_ENDE])
 {
     // One of the operations that still has tasks open in this series; once
     // all are used up, all of them again.
     std::vector<short> offen;
     for (int runde = 0; offen.empty() && runde < 2; ++runde)
-        for (short z = PLUS; z <= GETEILT; ++z) {
+        for (short z = PLUS; z < RECHENART_ENDE; ++z) {
             if (!arten[z])
                 continue;
             if (runde == 1)
@@ -522,14 +542,14 @@ Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5])
 
 Aufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
 {
-    bool arten[5] = {};
+    bool arten[RECHENART_ENDE] = {};
     short z = arten_der_taste(ziehung, taste, arten);
     return z != 0 ? ziehen(ziehung, z) : plan_ziehen_unter(ziehung, arten);
 }
 
 void plan_gezeigt(PlanZiehung& ziehung, const Aufgabe& aufgabe)
 {
-    if (aufgabe.art < PLUS || aufgabe.art > GETEILT)
+    if (rechenart(aufgabe.art).buchstabe == 0)
         return;
     if (ziehung.offen[aufgabe.art].empty())
         auffuellen(ziehung, aufgabe.art);
@@ -546,14 +566,14 @@ std::vector<Aufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
                                      const std::function<PlanStand(const Aufgabe&)>& stand, std::size_t anzahl)
 {
     // The operations the key allows, as plan_ziehen() draws them.
-    bool arten[5] = {};
+    bool arten[RECHENART_ENDE] = {};
     short eine = arten_der_taste(ziehung, taste, arten);
     struct Kandidat {
         Aufgabe aufgabe;
         PlanStand stand;
     };
     std::vector<Kandidat> alle;
-    for (short z = 1; z <= 4; ++z)
+    for (short z = PLUS; z < RECHENART_ENDE; ++z)
         if (arten[z])
             for (const Aufgabe& a : ziehung.aufgaben[z])
                 alle.push_back({a, stand(a)});

@@ -37,9 +37,9 @@ struct PlanRule {
     bool reihe[21] = {};    // m, d: the rows 1 to 20 chosen
 };
 
-// A parsed set: a rule per operation code 1 to 4 (index 0 unused).
+// A parsed set: a rule per operation, by its code (index 0 unused).
 struct Plan {
-    PlanRule regel[5];
+    PlanRule regel[RECHENART_ENDE];
 };
 
 // Parses `code`. Letters may be upper or lower case, and blanks around a
@@ -80,8 +80,8 @@ std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z);
 struct PlanZiehung {
     Plan plan;
     std::mt19937 zufall;
-    std::vector<Aufgabe> aufgaben[5]; // every task of each operation
-    std::vector<int> offen[5];            // those not drawn yet in the series
+    std::vector<Aufgabe> aufgaben[RECHENART_ENDE]; // every task of each operation
+    std::vector<int> offen[RECHENART_ENDE];        // those not drawn yet in the series
     Aufgabe letzte;                   // the task drawn last
 };
 
@@ -102,7 +102,7 @@ Aufgabe plan_ziehen(PlanZiehung& ziehung, char taste);
 
 // The next task of one of the operations whose codes `arten` marks, mixed
 // as with the key g.
-Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5]);
+Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[RECHENART_ENDE]);
 
 // Counts `aufgabe`, shown in this series from elsewhere (a mistake made
 // before), as drawn: it does not come again in the series.

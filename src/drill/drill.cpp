@@ -1,4 +1,5 @@
-// The drill state, and the rules that set up and judge one task.
+// The drill state, and the rules that set up one task: the standard
+// drill's draws, or those of a set, of the mistakes or of practice.
 #include "drill.h"
 
 #include <chrono>
@@ -59,7 +60,7 @@ Aufgabe fehler_ziehen()
     }
     if (static_cast<std::size_t>(k) <= fehlerliste.size())
         return fehlerliste[static_cast<std::size_t>(k) - 1];
-    bool arten[5] = {};
+    bool arten[RECHENART_ENDE] = {};
     for (const Aufgabe& aufgabe : fehlerliste)
         arten[aufgabe.art] = true;
     return plan_ziehen_unter(ziehung, arten);
@@ -123,24 +124,20 @@ Aufgabe neue_aufgabe(int operand[2], int& limit)
         return aufgabe;
     }
     saeen();
-    z = static_cast<short>(std::rand() % 4 + 1);
-    switch (T) {
-    case 'a': z = 1; break;
-    case 's': z = 2; break;
-    case 'm': z = 3; break;
-    case 'd': z = 4; break;
-    default: break; // g: the drawn operation stands
-    }
-    limit = (z == 1 || z == 2) ? 50 : 10;
+    z = static_cast<short>(std::rand() % (RECHENART_ENDE - PLUS) + PLUS);
+    // The keys a, s, m and d fix the operation; with g the drawn one stands.
+    if (short fest = rechenart_buchstabe(T))
+        z = fest;
+    limit = rechenart(z).standard;
     saeen();
     for (i = 0; i < 2; ++i)
         operand[i] = std::rand() % limit + 1;
-    if (z == 2 && operand[0] < operand[1]) {
+    if (z == MINUS && operand[0] < operand[1]) {
         temp = operand[0];
         operand[0] = operand[1];
         operand[1] = temp;
     }
-    if (z == 4) {
+    if (z == GETEILT) {
         Res = operand[0] * operand[1];
         operand[0] = Res;
     }
@@ -150,14 +147,4 @@ Aufgabe neue_aufgabe(int operand[2], int& limit)
 int luecke(const Aufgabe& aufgabe)
 {
     return plan_luecke(ziehung, aufgabe);
-}
-
-const char* rechenzeichen()
-{
-    return RECHENARTEN[z >= PLUS && z <= MAL ? z : static_cast<short>(GETEILT)].text;
-}
-
-int erwartet(const int operand[2])
-{
-    return Aufgabe{z, operand[0], operand[1], ERGEBNIS}.ergebnis();
 }

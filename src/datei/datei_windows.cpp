@@ -76,14 +76,14 @@ std::string grund(DWORD code)
     switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return heft_grund(HeftGrund::PLATZ);
+        return datei_grund(DateiGrund::PLATZ);
     case ERROR_ACCESS_DENIED:
-        return heft_grund(HeftGrund::RECHTE);
+        return datei_grund(DateiGrund::RECHTE);
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
-        return heft_grund(HeftGrund::FEHLT);
+        return datei_grund(DateiGrund::FEHLT);
     case ERROR_WRITE_PROTECT:
-        return heft_grund(HeftGrund::SCHREIBSCHUTZ);
+        return datei_grund(DateiGrund::SCHREIBSCHUTZ);
     default:
         return system_words(code);
     }
@@ -334,7 +334,7 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
     }
     da = true;
     if (GetFileType(h) != FILE_TYPE_DISK) {
-        fehler = heft_grund(HeftGrund::KEINE_DATEI);
+        fehler = datei_grund(DateiGrund::KEINE_DATEI);
         CloseHandle(h);
         return false;
     }
@@ -421,7 +421,7 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
     const std::wstring ziel = wide(pfad);
     DWORD art = GetFileAttributesW(ziel.c_str());
     if (art != INVALID_FILE_ATTRIBUTES && (art & FILE_ATTRIBUTE_DIRECTORY)) {
-        fehler = heft_grund(HeftGrund::ORDNER);
+        fehler = datei_grund(DateiGrund::ORDNER);
         return false;
     }
     std::wstring neu = new_file(ziel, daten);

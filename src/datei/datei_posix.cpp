@@ -36,23 +36,23 @@ std::string grund(int code)
 {
     switch (code) {
     case ENOSPC:
-        return heft_grund(HeftGrund::PLATZ);
+        return datei_grund(DateiGrund::PLATZ);
 #ifdef EDQUOT
     case EDQUOT:
-        return heft_grund(HeftGrund::KONTINGENT);
+        return datei_grund(DateiGrund::KONTINGENT);
 #endif
     case EACCES:
     case EPERM:
-        return heft_grund(HeftGrund::RECHTE);
+        return datei_grund(DateiGrund::RECHTE);
     case EROFS:
-        return heft_grund(HeftGrund::SCHREIBSCHUTZ);
+        return datei_grund(DateiGrund::SCHREIBSCHUTZ);
     case EIO:
-        return heft_grund(HeftGrund::EA);
+        return datei_grund(DateiGrund::EA);
     case ENOENT:
     case ENOTDIR:
-        return heft_grund(HeftGrund::FEHLT);
+        return datei_grund(DateiGrund::FEHLT);
     case EISDIR:
-        return heft_grund(HeftGrund::ORDNER);
+        return datei_grund(DateiGrund::ORDNER);
     default:
         return std::strerror(code);
     }
@@ -126,7 +126,7 @@ std::string not_regular(int fd)
         return grund();
     if (S_ISREG(st.st_mode))
         return "";
-    return heft_grund(S_ISDIR(st.st_mode) ? HeftGrund::ORDNER : HeftGrund::KEINE_DATEI);
+    return datei_grund(S_ISDIR(st.st_mode) ? DateiGrund::ORDNER : DateiGrund::KEINE_DATEI);
 }
 
 // Opens `pfad` with `art` (O_RDONLY, O_RDWR, ...) without waiting on a FIFO
@@ -139,10 +139,10 @@ int open_regular(const std::string& pfad, int art, std::string& fehler)
         int code = errno;
         struct stat st;
         if (code == ENOENT && lstat(pfad.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            fehler = heft_grund(HeftGrund::VERWEIS);
+            fehler = datei_grund(DateiGrund::VERWEIS);
             code = ELOOP; // not "none there": nothing may be made in its place
         } else if (code == ENXIO || code == EWOULDBLOCK) {
-            fehler = heft_grund(HeftGrund::KEINE_DATEI); // a FIFO without a reader
+            fehler = datei_grund(DateiGrund::KEINE_DATEI); // a FIFO without a reader
         } else {
             fehler = grund(code);
         }
@@ -443,7 +443,7 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
     const std::string ziel = real_path(pfad);
     struct stat st;
     if (stat(ziel.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fehler = heft_grund(HeftGrund::ORDNER);
+        fehler = datei_grund(DateiGrund::ORDNER);
         return false;
     }
     std::string neu = new_file(ziel, daten);

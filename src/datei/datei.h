@@ -5,7 +5,9 @@
 // and the middle of a rewrite (heft_umschreiben).
 #pragma once
 
-#include "heft.h"
+#include "anhaengen.h"
+#include "grund.h"
+#include "umschreiben.h"
 
 #include <functional>
 #include <memory>

@@ -1,0 +1,130 @@
+// The summary of the rows, per child and per task, and the open mistakes.
+#include "stand.h"
+
+#include <algorithm>
+#include <tuple>
+
+HeftStand::Schluessel HeftStand::schluessel(const Aufgabe& aufgabe)
+{
+    std::uint64_t art = static_cast<std::uint64_t>(aufgabe.art - 1) & 3;
+    std::uint64_t gefragt = static_cast<std::uint64_t>(aufgabe.gefragt) & 3;
+    return art << 62 | gefragt << 60 | static_cast<std::uint64_t>(static_cast<std::uint32_t>(aufgabe.erste) & 0x3fffffff) << 30
+           | (static_cast<std::uint32_t>(aufgabe.zweite) & 0x3fffffff);
+}
+
+Aufgabe HeftStand::aufgabe(Schluessel s)
+{
+    return {static_cast<short>((s >> 62) + 1), static_cast<int>(s >> 30 & 0x3fffffff), static_cast<int>(s & 0x3fffffff),
+            static_cast<int>(s >> 60 & 3)};
+}
+
+std::size_t HeftStand::Kind::serien_zahl() const
+{
+    std::vector<std::int64_t> alle = serien;
+    std::sort(alle.begin(), alle.end());
+    return static_cast<std::size_t>(std::unique(alle.begin(), alle.end()) - alle.begin());
+}
+
+void HeftStand::dazu(const HeftZeile& z)
+{
+    std::uint32_t stelle = static_cast<std::uint32_t>(zeilen++);
+    if (!nur_.empty() && z.name != nur_)
+        return;
+    // The rows of one series follow each other: the child, the day and the
+    // series of the row before are most likely this one's.
+    if (!kind_ || z.name != kind_name_) {
+        kind_ = &kinder[z.name];
+        kind_name_ = z.name;
+        tag_ = nullptr;
+    }
+    Kind& k = *kind_;
+    std::int64_t zeit = heft_zeitpunkt(z.zeit);
+    std::int64_t serie = heft_zeitpunkt(z.serie);
+    if (k.serien.empty() || serie != k.serien.back())
+        k.serien.push_back(serie);
+    k.richtig += z.richtig;
+    if (k.alle++ == 0 || zeit < k.erster)
+        k.erster = zeit;
+    if (k.alle == 1 || zeit > k.letzter)
+        k.letzter = zeit;
+    int tag = static_cast<int>(zeit / 1000000);
+    if (!tag_ || tag != tag_nr_) {
+        tag_ = &k.tage[tag];
+        tag_nr_ = tag;
+    }
+    tag_->first += z.richtig;
+    tag_->second += 1;
+    std::uint32_t sekunde = heft_sekunde(zeit);
+    LernVersuch versuch{sekunde, stelle, static_cast<std::uint32_t>(std::min<long>(std::max<long>(z.sekunden, 0), 1L << 30)),
+                        z.richtig};
+    k.lernstand.dazu(z.aufgabe, versuch);
+    const Schluessel aufgabe = schluessel(z.aufgabe);
+    if (mit_verlauf)
+        k.verlauf[aufgabe].push_back(versuch);
+    if (nur_.empty()) {
+        Zuletzt& l = k.zuletzt[aufgabe];
+        if (sekunde >= l.zuletzt) {
+            l.zuletzt = sekunde;
+            l.stelle = stelle;
+            l.richtig = z.richtig;
+        }
+        return;
+    }
+    AufgabeStand& a = k.aufgaben[aufgabe];
+    ++a.versuche;
+    // The later of two tries by time, and by place within a second.
+    if (a.versuche == 1 || sekunde >= a.zuletzt) {
+        a.zuletzt = sekunde;
+        a.stelle = stelle;
+        a.zuletzt_richtig = z.richtig;
+        a.ergebnis = z.ergebnis;
+    }
+    if (!z.richtig) {
+        if (a.falsch++ == 0 || sekunde >= a.falsch_zuletzt) {
+            a.falsch_zuletzt = sekunde;
+            a.falsch_stelle = stelle;
+        }
+    }
+}
+
+HeftStand heft_stand(const std::vector<HeftZeile>& zeilen, std::string_view nur)
+{
+    HeftStand stand{std::string(nur)};
+    for (const HeftZeile& z : zeilen)
+        stand.dazu(z);
+    return stand;
+}
+
+std::vector<Aufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
+                                        std::size_t hoechstens)
+{
+    HeftStand stand = heft_stand(zeilen, name);
+    auto kind = stand.kinder.find(std::string(name));
+    return kind == stand.kinder.end() ? std::vector<Aufgabe>{} : heft_offene_fehler(kind->second, hoechstens);
+}
+
+std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens)
+{
+    // The tasks whose latest try was wrong, the latest first.
+    std::vector<std::tuple<std::uint32_t, std::uint32_t, Aufgabe>> offen;
+    auto dazu = [&](HeftStand::Schluessel schluessel, std::uint32_t zuletzt, std::uint32_t stelle, bool richtig) {
+        if (!richtig)
+            offen.push_back({zuletzt, stelle, HeftStand::aufgabe(schluessel)});
+    };
+    kind.aufgaben.for_each([&](HeftStand::Schluessel s, const HeftStand::AufgabeStand& a) {
+        dazu(s, a.zuletzt, a.stelle, a.zuletzt_richtig);
+    });
+    kind.zuletzt.for_each([&](HeftStand::Schluessel s, const HeftStand::Zuletzt& l) {
+        dazu(s, l.zuletzt, l.stelle, l.richtig);
+    });
+    std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) {
+        return std::tie(std::get<0>(x), std::get<1>(x)) > std::tie(std::get<0>(y), std::get<1>(y));
+    });
+    std::vector<Aufgabe> fehler;
+    for (const auto& o : offen) {
+        if (fehler.size() >= hoechstens)
+            break;
+        fehler.push_back(std::get<2>(o));
+    }
+    return fehler;
+}

@@ -1,0 +1,265 @@
+// The record's row written and read back, the header, the times of a row,
+// and the rules of a child's name.
+#include "zeile.h"
+
+#include "text.h"
+
+#include <cstdint>
+
+const char HEFT_KOPF[] = "\xef\xbb\xbfZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n";
+
+namespace {
+
+// The header row without the byte-order mark and line end.
+std::string_view kopfzeile()
+{
+    std::string_view kopf = HEFT_KOPF;
+    return kopf.substr(3, kopf.size() - 5);
+}
+
+// A whole number of at most nine digits, with a '-' before it where
+// `negativ` allows; false for anything else.
+bool zahl(std::string_view s, bool negativ, long& wert)
+{
+    bool minus = negativ && !s.empty() && s[0] == '-';
+    if (minus)
+        s.remove_prefix(1);
+    if (s.empty() || s.size() > 9)
+        return false;
+    wert = 0;
+    for (char ch : s) {
+        if (ch < '0' || ch > '9')
+            return false;
+        wert = wert * 10 + (ch - '0');
+    }
+    if (minus)
+        wert = -wert;
+    return true;
+}
+
+bool zahl(std::string_view s, bool negativ, int& wert)
+{
+    long w;
+    if (!zahl(s, negativ, w))
+        return false;
+    wert = static_cast<int>(w);
+    return true;
+}
+
+// A time as "YYYY-MM-DD HH:MM:SS".
+bool ist_zeit(std::string_view s)
+{
+    if (s.size() != 19)
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        char want = i == 4 || i == 7 ? '-' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : '0';
+        if (want == '0' ? (s[i] < '0' || s[i] > '9') : s[i] != want)
+            return false;
+    }
+    return true;
+}
+
+// A set's code as the drill writes it: lower-case letters, digits, ',', '.'
+// and '-'.
+bool ist_plan(std::string_view s)
+{
+    if (s.size() > 200)
+        return false;
+    for (char ch : s)
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == ',' || ch == '.' || ch == '-'))
+            return false;
+    return true;
+}
+
+// Whether `name` is a name as heft_name_pruefen() lets it stand, with no
+// blank at its ends: at once for a name in ASCII, else by that check.
+bool ist_name(std::string_view name)
+{
+    bool ascii = !name.empty() && name.size() <= 40 && name.back() != ' ';
+    for (std::size_t i = 0; ascii && i < name.size(); ++i) {
+        char ch = name[i];
+        bool alnum = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            ascii = false;
+        else if (!alnum && (i == 0 || (ch != ' ' && ch != '-' && ch != '.')))
+            return false;
+    }
+    if (ascii)
+        return true;
+    std::string geprueft(name), warum;
+    return heft_name_pruefen(geprueft, warum) && geprueft == name;
+}
+
+} // namespace
+
+bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
+{
+    // The eleven fields, found without making anything.
+    std::string_view f[11];
+    std::size_t n = 0;
+    for (std::size_t start = 0;; ++n) {
+        std::size_t ende = zeile.find(';', start);
+        if (n == 11)
+            return false;
+        f[n] = zeile.substr(start, ende == std::string_view::npos ? std::string_view::npos : ende - start);
+        if (ende == std::string_view::npos)
+            break;
+        start = ende + 1;
+    }
+    if (n != 10)
+        return false;
+    if (!ist_zeit(f[0]) || !ist_zeit(f[2]) || !ist_name(f[1]) || !ist_plan(f[3]))
+        return false;
+    if (f[4].size() != 1 || std::string_view("asmdgf").find(f[4][0]) == std::string_view::npos)
+        return false;
+    z.taste = f[4][0];
+    if (!zahl(f[5], false, z.nr) || z.nr < 1 || z.nr > 10 || !zahl(f[7], true, z.ergebnis)
+        || !aufgabe_lesen(f[6], z.ergebnis, z.aufgabe))
+        return false;
+    if (!zahl(f[8], true, z.antwort) || !zahl(f[10], false, z.sekunden))
+        return false;
+    if (f[9] != "ja" && f[9] != "nein")
+        return false;
+    z.richtig = f[9] == "ja";
+    // Assigned, not made anew: a row read into the same HeftZeile again
+    // and again reuses its strings.
+    z.zeit.assign(f[0]);
+    z.name.assign(f[1]);
+    z.serie.assign(f[2]);
+    z.plan.assign(f[3]);
+    return true;
+}
+
+namespace {
+
+// Letters beyond ASCII: the Latin, Greek, Cyrillic, Armenian, Hebrew and
+// Arabic letters, and those of the Indian, Thai, Georgian, Japanese,
+// Chinese and Korean scripts.
+bool ist_buchstabe(char32_t cp)
+{
+    struct Bereich {
+        char32_t von, bis;
+    };
+    static const Bereich buchstaben[] = {
+        {0xc0, 0xd6}, {0xd8, 0xf6}, {0xf8, 0x24f}, {0x370, 0x373}, {0x376, 0x377}, {0x37b, 0x37d}, {0x386, 0x386},
+        {0x388, 0x3ff}, {0x400, 0x481}, {0x48a, 0x52f}, {0x531, 0x556}, {0x561, 0x587}, {0x5d0, 0x5ea},
+        {0x620, 0x64a}, {0x671, 0x6d3}, {0x904, 0x939}, {0x980, 0x9ff}, {0xe01, 0xe30}, {0x10a0, 0x10ff},
+        {0x1e00, 0x1fff}, {0x3041, 0x3096}, {0x30a1, 0x30fa}, {0x4e00, 0x9fff}, {0xac00, 0xd7a3},
+    };
+    for (const Bereich& b : buchstaben)
+        if (cp >= b.von && cp <= b.bis)
+            return true;
+    return false;
+}
+
+// Marks that combine with the letter before them (a decomposed ü: u and
+// U+0308), and the vowel signs of the Indian and Thai scripts.
+bool ist_zusatz(char32_t cp)
+{
+    return (cp >= 0x300 && cp <= 0x36f) || (cp >= 0x93a && cp <= 0x94f) || (cp >= 0x9bc && cp <= 0x9d7)
+           || (cp >= 0xe31 && cp <= 0xe3a) || (cp >= 0xe47 && cp <= 0xe4e);
+}
+
+// Whether `cp` may stand in a name, as its first character or later.
+bool im_namen(char32_t cp, bool erstes)
+{
+    bool buchstabe_oder_ziffer = (cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z') || (cp >= '0' && cp <= '9')
+                                 || ist_buchstabe(cp);
+    return buchstabe_oder_ziffer || (!erstes && (cp == ' ' || cp == '-' || cp == '.' || ist_zusatz(cp)));
+}
+
+} // namespace
+
+std::string heft_aufgabe(const HeftZeile& z)
+{
+    return aufgabe_text(z.aufgabe);
+}
+
+std::string heft_zeile(const HeftZeile& z)
+{
+    return z.zeit + ";" + z.name + ";" + z.serie + ";" + z.plan + ";" + z.taste + ";" + std::to_string(z.nr) + ";"
+           + heft_aufgabe(z) + ";" + std::to_string(z.ergebnis) + ";" + std::to_string(z.antwort) + ";"
+           + (z.richtig ? "ja" : "nein") + ";" + std::to_string(z.sekunden) + "\r\n";
+}
+
+bool heft_eigene_datei(std::string_view inhalt)
+{
+    std::string_view kopf = HEFT_KOPF;
+    if (inhalt.substr(0, 3) != kopf.substr(0, 3))
+        return false;
+    std::size_t ende = inhalt.find('\n');
+    std::string_view erste = inhalt.substr(3, ende == std::string_view::npos ? std::string_view::npos : ende - 3);
+    if (!erste.empty() && erste.back() == '\r')
+        erste.remove_suffix(1);
+    return erste == kopfzeile() && ende != std::string_view::npos;
+}
+
+std::int64_t heft_zeitpunkt(std::string_view zeit)
+{
+    std::int64_t t = 0;
+    for (char ch : zeit)
+        if (ch >= '0' && ch <= '9')
+            t = t * 10 + (ch - '0');
+    return t;
+}
+
+std::uint32_t heft_sekunde(std::int64_t t)
+{
+    // Days since 1970 of the civil date (Howard Hinnant's days_from_civil).
+    std::int64_t jahr = t / 10000000000, monat = t / 100000000 % 100, tag = t / 1000000 % 100;
+    std::int64_t s = t / 10000 % 100 * 3600 + t / 100 % 100 * 60 + t % 100;
+    jahr -= monat <= 2;
+    std::int64_t era = (jahr >= 0 ? jahr : jahr - 399) / 400;
+    std::int64_t yoe = jahr - era * 400;
+    std::int64_t doy = (153 * (monat + (monat > 2 ? -3 : 9)) + 2) / 5 + tag - 1;
+    std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    std::int64_t seit_2000 = (era * 146097 + doe - 719468 - 10957) * 86400 + s;
+    return seit_2000 < 0 ? 0 : seit_2000 > 0xffffffff ? 0xffffffffu : static_cast<std::uint32_t>(seit_2000);
+}
+
+bool heft_name_pruefen(std::string& name, std::string& fehler)
+{
+    std::size_t von = name.find_first_not_of(' ');
+    std::size_t bis = name.find_last_not_of(' ');
+    name = von == std::string::npos ? "" : name.substr(von, bis - von + 1);
+    std::vector<char32_t> zeichen = text_code_points(name);
+    for (std::size_t n = 0; n < zeichen.size(); ++n) {
+        char32_t cp = zeichen[n];
+        if (!im_namen(cp, n == 0)) {
+            if (n == 0 && (cp == '-' || cp == '.'))
+                fehler = "Ein Name beginnt mit einem Buchstaben oder einer Ziffer";
+            else
+                fehler = "Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht";
+            return false;
+        }
+    }
+    if (zeichen.empty()) {
+        fehler = "Der Name ist leer; er hat 1 bis 40 Zeichen";
+        return false;
+    }
+    if (zeichen.size() > 40) {
+        fehler = "Der Name ist zu lang; er hat 1 bis 40 Zeichen";
+        return false;
+    }
+    return true;
+}
+
+std::string heft_name_aus_login(std::string_view login)
+{
+    std::string name;
+    std::size_t zeichen = 0;
+    for (char32_t cp : text_code_points(login)) {
+        if (zeichen == 40)
+            break;
+        if (im_namen(cp, name.empty()))
+            name += text_utf8(cp);
+        else if (!name.empty())
+            name += '-';
+        ++zeichen;
+    }
+    std::string warum;
+    if (!heft_name_pruefen(name, warum))
+        return "Kind";
+    return name;
+}
+
