@@ -56,6 +56,25 @@ int Aufgabe::zahl(int stelle) const
     return stelle == ERSTE ? erste : stelle == ZWEITE ? zweite : ergebnis();
 }
 
+AufgabeNummer aufgabe_nummer(const Aufgabe& aufgabe)
+{
+    const AufgabeNummer zahl = (AufgabeNummer{1} << 28) - 1;
+    return static_cast<AufgabeNummer>(aufgabe.art & 0xf) << 60 | static_cast<AufgabeNummer>(aufgabe.gefragt & 0xf) << 56
+           | (static_cast<AufgabeNummer>(static_cast<unsigned>(aufgabe.erste)) & zahl) << 28
+           | (static_cast<AufgabeNummer>(static_cast<unsigned>(aufgabe.zweite)) & zahl);
+}
+
+Aufgabe aufgabe_aus_nummer(AufgabeNummer nummer)
+{
+    const AufgabeNummer zahl = (AufgabeNummer{1} << 28) - 1;
+    Aufgabe a;
+    a.art = static_cast<short>(nummer >> 60);
+    a.gefragt = static_cast<int>(nummer >> 56 & 0xf);
+    a.erste = static_cast<int>(nummer >> 28 & zahl);
+    a.zweite = static_cast<int>(nummer & zahl);
+    return a;
+}
+
 std::string aufgabe_text(const Aufgabe& aufgabe)
 {
     std::string text;

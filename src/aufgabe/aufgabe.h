@@ -151,6 +151,14 @@ bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b);
 // is a fact of its own, in whichever form: 37 + 25 and 37 + _ = 62.
 long long aufgabe_fakt(const Aufgabe& aufgabe);
 
+// A task as one number: its operation, the place asked for and its two
+// numbers (28 bits each), so that a task in another form is another task.
+// No task is AUFGABE_KEINE (~0).
+using AufgabeNummer = unsigned long long;
+constexpr AufgabeNummer AUFGABE_KEINE = ~AufgabeNummer{0};
+AufgabeNummer aufgabe_nummer(const Aufgabe& aufgabe);
+Aufgabe aufgabe_aus_nummer(AufgabeNummer nummer);
+
 // The task as the record writes it: "12 + 5" where the result is asked,
 // the known numbers and "_" for the asked one otherwise ("7 + _ = 12",
 // "_ x 4 = 12").

@@ -1,8 +1,10 @@
-// Where the record is kept and how it is touched: one small seam for each
-// platform, chosen by the build (datei_posix.cpp, datei_windows.cpp,
-// datei_web.cpp). What the rows say is heft.h's, and so are the sequences
-// that every platform's calls go through: the append (heft_anhaengen)
-// and the middle of a rewrite (heft_umschreiben).
+// The file seam: where the record is kept and how a file is touched, for
+// the record and the worksheet alike. One small file for each platform,
+// chosen by the build (datei_posix.cpp, datei_windows.cpp, datei_web.cpp),
+// gives only its calls; the sequences every platform's calls go through
+// are the record's own: the append (heft_anhaengen, anhaengen.h) and the
+// rewrite (heft_ersetzen, umschreiben.h). Why a call failed is said in
+// the words of grund.h.
 #pragma once
 
 #include "anhaengen.h"
@@ -35,18 +37,10 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
 // opened. Null, with the reason in `fehler`, where it cannot be.
 std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler);
 
-// Appends one whole row to the record in one write, made where there is
-// none (heft_datei_oeffnen, heft_anhaengen): on the disk when this returns
-// true; otherwise `fehler` says why not, and the file is as it was.
-bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler);
-
-// Replaces the record with what `neu` makes of it, read piece by piece
-// while no other drill can append: a new file put in place with one
-// rename, where the record is (through a symbolic link), with the record's
-// permissions, so that a crash leaves the old record or the new one. Where
-// there is no record, one is made first if `neu` wants one; else nothing
-// is done. False with the reason in `fehler`; nothing is changed then.
-bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler);
+// The record opened for a rewrite (heft_ersetzen() in umschreiben.h):
+// locked while it lives, the new file put in place with one rename, where
+// the record is (through a symbolic link), with the record's permissions.
+std::unique_ptr<HeftErsatz> heft_datei_ersatz();
 
 // Writes `daten` as the file `pfad` (a worksheet), whole or not at all:
 // under another name in the same folder, on the disk, then put in place

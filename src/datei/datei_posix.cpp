@@ -32,7 +32,7 @@ namespace {
 
 // The reason for errno in German where the drill tells it apart, else in
 // the system's words.
-std::string grund(int code)
+std::string reason_of(int code)
 {
     switch (code) {
     case ENOSPC:
@@ -58,9 +58,9 @@ std::string grund(int code)
     }
 }
 
-std::string grund()
+std::string reason_now()
 {
-    return grund(errno);
+    return reason_of(errno);
 }
 
 // Makes the folders of `pfad` up to its last '/', as mkdir -p does, for
@@ -123,7 +123,7 @@ std::string not_regular(int fd)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
-        return grund();
+        return reason_now();
     if (S_ISREG(st.st_mode))
         return "";
     return datei_grund(S_ISDIR(st.st_mode) ? DateiGrund::ORDNER : DateiGrund::KEINE_DATEI);
@@ -144,7 +144,7 @@ int open_regular(const std::string& pfad, int art, std::string& fehler)
         } else if (code == ENXIO || code == EWOULDBLOCK) {
             fehler = datei_grund(DateiGrund::KEINE_DATEI); // a FIFO without a reader
         } else {
-            fehler = grund(code);
+            fehler = reason_of(code);
         }
         errno = code;
         return -1;
@@ -219,15 +219,15 @@ std::string new_file(const std::string& pfad, std::string_view daten)
 // Makes the record with its header where there is none. Another drill
 // making it at the same time is no fault: one of the two files is linked
 // into place.
-bool anlegen(const std::string& pfad, std::string& fehler)
+bool create(const std::string& pfad, std::string& fehler)
 {
     if (!make_folders(pfad)) {
-        fehler = grund();
+        fehler = reason_now();
         return false;
     }
     std::string neu = new_file(pfad, HEFT_KOPF);
     if (neu.empty()) {
-        fehler = grund();
+        fehler = reason_now();
         return false;
     }
     bool gut = link(neu.c_str(), pfad.c_str()) == 0 || errno == EEXIST;
@@ -239,7 +239,7 @@ bool anlegen(const std::string& pfad, std::string& fehler)
             close(in_place);
     }
     if (!gut)
-        fehler = grund();
+        fehler = reason_now();
     unlink(neu.c_str());
     return gut;
 }
@@ -260,14 +260,14 @@ int open_locked(const std::string& pfad, int art, bool machen, std::string& fehl
     for (int versuch = 0; versuch < 10; ++versuch) {
         int fd = open_regular(pfad, art, fehler);
         if (fd < 0 && errno == ENOENT && machen) {
-            if (!anlegen(pfad, fehler))
+            if (!create(pfad, fehler))
                 return -1;
             continue;
         }
         if (fd < 0)
             return -1;
         if (!lock(fd, LOCK_EX)) {
-            fehler = grund();
+            fehler = reason_now();
             close(fd);
             return -1;
         }
@@ -304,7 +304,7 @@ public:
     bool write(std::string_view daten) override { return kept(write_all(fd_, daten)); }
     bool sync() override { return kept(fsync(fd_) == 0); }
     bool cut(std::uint64_t bytes) override { return kept(ftruncate(fd_, static_cast<off_t>(bytes)) == 0); }
-    std::string reason() override { return grund(code_); }
+    std::string reason() override { return reason_of(code_); }
 
 private:
     // `ok`, keeping errno where it is not.
@@ -316,6 +316,70 @@ private:
     }
     int fd_;
     int code_ = 0;
+};
+
+// The record open for a rewrite: the old file locked while it lives, the
+// new one beside it (datei.h, heft_ersetzen()).
+class Replacing : public HeftErsatz {
+public:
+    explicit Replacing(std::string path) : path_(std::move(path)) {}
+    ~Replacing() override
+    {
+        if (new_fd_ >= 0)
+            close(new_fd_);
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool open(bool machen, bool& keins) override
+    {
+        fd_ = open_locked(path_, O_RDWR, machen, why_);
+        keins = fd_ < 0 && errno == ENOENT;
+        return fd_ >= 0 || keins;
+    }
+    bool read(const std::function<void(std::string_view)>& piece) override { return kept(read_in_pieces(fd_, piece)); }
+    bool begin_new() override
+    {
+        new_path_ = begin_new_file(path_, 0600, new_fd_);
+        return kept(!new_path_.empty());
+    }
+    bool write(std::string_view bytes) override { return kept(write_all(new_fd_, bytes)); }
+    // The old file's permissions, and its owner and group where we may
+    // give them (as root).
+    bool finish() override
+    {
+        struct stat old;
+        return kept(fstat(fd_, &old) == 0 && fchmod(new_fd_, old.st_mode & 07777) == 0
+                    && (geteuid() != 0 || fchown(new_fd_, old.st_uid, old.st_gid) == 0) && fsync(new_fd_) == 0);
+    }
+    // The rename itself reaches the disk with its folder.
+    bool replace() override
+    {
+        bool ok = close(new_fd_) == 0;
+        new_fd_ = -1;
+        if (!kept(ok && rename(new_path_.c_str(), path_.c_str()) == 0))
+            return false;
+        new_path_.clear();
+        sync_folder(path_);
+        return true;
+    }
+    void discard() override
+    {
+        if (!new_path_.empty())
+            unlink(new_path_.c_str());
+        new_path_.clear();
+    }
+    std::string reason() override { return why_; }
+
+private:
+    // `ok`, keeping the reason for errno where it is not.
+    bool kept(bool ok)
+    {
+        if (!ok)
+            why_ = reason_of(errno);
+        return ok;
+    }
+    std::string path_, new_path_, why_;
+    int fd_ = -1, new_fd_ = -1;
 };
 
 // The user's entry in the user database, or null. The portable program
@@ -372,7 +436,7 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
     da = true;
     bool gut = read_in_pieces(fd, stueck);
     if (!gut)
-        fehler = grund();
+        fehler = reason_now();
     close(fd);
     return gut;
 }
@@ -383,59 +447,9 @@ std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
     return fd < 0 ? nullptr : std::make_unique<Appending>(fd);
 }
 
-bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
+std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 {
-    const std::string pfad = real_path(heft_datei_ort());
-    std::string warum;
-    int fd = open_locked(pfad, O_RDWR, neu.anlegen(), warum);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true; // no record, nothing to do
-        fehler = warum;
-        return false;
-    }
-    struct stat alt;
-    int neu_fd = -1;
-    std::string datei;
-    if (fstat(fd, &alt) != 0 || (datei = begin_new_file(pfad, 0600, neu_fd)).empty()) {
-        fehler = grund();
-        close(fd);
-        return false;
-    }
-    // The old file, piece by piece, into the new one.
-    int code = 0;
-    bool gut = heft_umschreiben(
-        neu,
-        [&](const std::function<void(std::string_view)>& stueck) {
-            bool ok = read_in_pieces(fd, stueck);
-            if (!ok)
-                code = errno;
-            return ok;
-        },
-        [&](std::string& daten) {
-            if (code == 0 && !write_all(neu_fd, daten))
-                code = errno;
-            daten.clear();
-        },
-        warum);
-    // The new file as the old one was: its permissions, and its owner and
-    // group where we may give them (as root).
-    if (gut && code == 0
-        && (fchmod(neu_fd, alt.st_mode & 07777) != 0 || (geteuid() == 0 && fchown(neu_fd, alt.st_uid, alt.st_gid) != 0)
-            || fsync(neu_fd) != 0))
-        code = errno;
-    close(neu_fd);
-    if (gut && code == 0 && rename(datei.c_str(), pfad.c_str()) != 0)
-        code = errno;
-    if (!gut || code != 0) {
-        fehler = !gut && code == 0 ? warum : grund(code);
-        unlink(datei.c_str());
-        close(fd);
-        return false;
-    }
-    sync_folder(pfad); // the rename itself reaches the disk with its folder
-    close(fd);
-    return true;
+    return std::make_unique<Replacing>(real_path(heft_datei_ort()));
 }
 
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
@@ -448,13 +462,13 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
     }
     std::string neu = new_file(ziel, daten);
     if (neu.empty()) {
-        fehler = grund();
+        fehler = reason_now();
         return false;
     }
     if (rename(neu.c_str(), ziel.c_str()) != 0) {
         int code = errno;
         unlink(neu.c_str());
-        fehler = grund(code);
+        fehler = reason_of(code);
         return false;
     }
     sync_folder(ziel);

@@ -133,6 +133,63 @@ bool store_lesen(const std::function<void(std::string_view)>& stueck)
     return da;
 }
 
+// The store open for a rewrite: its lock held from the first read to the
+// last write, so that no other tab's row comes between. The new rows are
+// gathered and put in place of all of the store's in one transaction; the
+// header is the file's alone.
+class Replacing : public HeftErsatz {
+public:
+    ~Replacing() override
+    {
+        if (locked_)
+            page_heft_ersetzen(nullptr, -1); // the lock given back, nothing changed
+    }
+    bool open(bool machen, bool& keins) override
+    {
+        page_heft_sperren();
+        locked_ = true;
+        int n = page_heft_teil(1);
+        da_ = n >= 0;
+        if (da_)
+            first_ = gefunden(n); // taken now: reading the files to add comes first
+        keins = !da_ && !machen;
+        return true;
+    }
+    bool read(const std::function<void(std::string_view)>& piece) override
+    {
+        if (!da_)
+            return true;
+        piece(HEFT_KOPF);
+        piece(first_);
+        first_.clear();
+        for (int n = page_heft_teil(0); n >= 0; n = page_heft_teil(0))
+            piece(gefunden(n));
+        return true;
+    }
+    bool begin_new() override { return true; }
+    bool write(std::string_view bytes) override
+    {
+        new_.append(bytes);
+        return true;
+    }
+    bool finish() override { return true; }
+    bool replace() override
+    {
+        std::size_t kopf = new_.find('\n');
+        kopf = kopf == std::string::npos ? new_.size() : kopf + 1;
+        int n = page_heft_ersetzen(new_.data() + kopf, static_cast<int>(new_.size() - kopf));
+        locked_ = false;
+        why_ = n > 0 ? grund(n) : "";
+        return n <= 0;
+    }
+    void discard() override {}
+    std::string reason() override { return why_; }
+
+private:
+    bool locked_ = false, da_ = false;
+    std::string first_, new_, why_;
+};
+
 } // namespace
 
 std::string heft_datei_ort()
@@ -164,32 +221,9 @@ std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
     return std::make_unique<Appending>();
 }
 
-bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
+std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 {
-    page_heft_sperren();
-    if (!neu.begin(fehler)) {
-        page_heft_ersetzen(nullptr, -1);
-        return false;
-    }
-    std::string neuer;
-    bool da = store_lesen([&](std::string_view stueck) { neu.piece(stueck, neuer); });
-    if (!da && !neu.anlegen()) {
-        page_heft_ersetzen(nullptr, -1); // nothing to do: the lock given back
-        return true;
-    }
-    if (!neu.end(neuer, fehler)) {
-        page_heft_ersetzen(nullptr, -1);
-        return false;
-    }
-    // The store keeps the rows; the header is the file's alone.
-    std::size_t kopf = neuer.find('\n');
-    kopf = kopf == std::string::npos ? neuer.size() : kopf + 1;
-    int n = page_heft_ersetzen(neuer.data() + kopf, static_cast<int>(neuer.size() - kopf));
-    if (n > 0) {
-        fehler = grund(n);
-        return false;
-    }
-    return true;
+    return std::make_unique<Replacing>();
 }
 
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)

@@ -292,10 +292,10 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     text += lernstand(kind.lernstand, sekunden, farben, spalten);
 
     // The ten tasks most often wrong, the latest wrong first among equals.
-    std::vector<std::pair<HeftStand::Schluessel, const HeftStand::AufgabeStand*>> liste;
-    kind.aufgaben.for_each([&](HeftStand::Schluessel schluessel, const HeftStand::AufgabeStand& a) {
+    std::vector<std::pair<AufgabeNummer, const HeftStand::AufgabeStand*>> liste;
+    kind.aufgaben.for_each([&](AufgabeNummer nummer, const HeftStand::AufgabeStand& a) {
         if (a.falsch > 0)
-            liste.push_back({schluessel, &a});
+            liste.push_back({nummer, &a});
     });
     std::sort(liste.begin(), liste.end(), [](const auto& x, const auto& y) {
         const HeftStand::AufgabeStand &a = *x.second, &b = *y.second;
@@ -306,7 +306,7 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
         text += "  noch nichts\n";
     for (std::size_t n = 0; n < liste.size() && n < 10; ++n) {
         const HeftStand::AufgabeStand& a = *liste[n].second;
-        text += "  " + auf(loesung(HeftStand::aufgabe(liste[n].first), a.ergebnis), spalten < HEFT_SPALTEN ? 16 : 20)
+        text += "  " + auf(loesung(aufgabe_aus_nummer(liste[n].first), a.ergebnis), spalten < HEFT_SPALTEN ? 16 : 20)
                 + bunt(farben, ROT, std::to_string(a.falsch) + "-mal falsch") + "\n";
     }
     return text + "\n" + datei(ort, spalten);

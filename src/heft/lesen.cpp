@@ -40,7 +40,7 @@ std::vector<HeftZeile> heft_lesen(std::string_view inhalt)
 
 void HeftLeser::piece(std::string_view daten)
 {
-    gelesen_ += daten.size();
+    read_ += daten.size();
     while (!daten.empty()) {
         std::size_t ende = daten.find('\n');
         if (ende == std::string_view::npos) {
@@ -48,10 +48,10 @@ void HeftLeser::piece(std::string_view daten)
             return;
         }
         if (rest_.empty()) {
-            zeile(daten.substr(0, ende + 1), true);
+            line(daten.substr(0, ende + 1), true);
         } else {
             rest_.append(daten.substr(0, ende + 1));
-            zeile(rest_, true);
+            line(rest_, true);
             rest_.clear();
         }
         daten.remove_prefix(ende + 1);
@@ -61,25 +61,25 @@ void HeftLeser::piece(std::string_view daten)
 void HeftLeser::end()
 {
     if (!rest_.empty())
-        zeile(rest_, false);
+        line(rest_, false);
     rest_.clear();
-    if (kopf_ == 0 && gelesen_ > 0)
-        kopf_ = -1;
+    if (header_ == 0 && read_ > 0)
+        header_ = -1;
 }
 
-void HeftLeser::zeile(std::string_view mit_ende, bool ganz)
+void HeftLeser::line(std::string_view mit_ende, bool ganz)
 {
-    if (kopf_ == 0) {
-        kopf_ = ganz && heft_eigene_datei(mit_ende) ? 1 : -1;
+    if (header_ == 0) {
+        header_ = ganz && heft_eigene_datei(mit_ende) ? 1 : -1;
         return;
     }
-    if (kopf_ < 0)
+    if (header_ < 0)
         return;
     std::string_view z = mit_ende;
     if (ganz)
         z.remove_suffix(1);
     if (ganz && !z.empty() && z.back() == '\r')
         z.remove_suffix(1);
-    jede_(z, mit_ende, ganz);
+    each_(z, mit_ende, ganz);
 }
 

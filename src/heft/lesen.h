@@ -16,26 +16,26 @@ std::vector<HeftZeile> heft_lesen(std::string_view inhalt);
 
 // A file read piece by piece, as it comes from the disk: checks that it
 // starts as the program's own (the byte-order mark and the header row) and
-// hands each later line to `jede`: the line without its line end, the line
+// hands each later line to `each`: the line without its line end, the line
 // with it, and whether it ended (a last line without one was cut short).
 // The lines of a file that is not the program's own are not handed on.
 class HeftLeser {
 public:
-    using Jede = std::function<void(std::string_view zeile, std::string_view mit_ende, bool ganz)>;
-    explicit HeftLeser(Jede jede) : jede_(std::move(jede)) {}
+    using Each = std::function<void(std::string_view zeile, std::string_view mit_ende, bool ganz)>;
+    explicit HeftLeser(Each each) : each_(std::move(each)) {}
     // The next bytes of the file.
     void piece(std::string_view daten);
     // The file has ended.
     void end();
     // Whether nothing at all was read.
-    bool leer() const { return gelesen_ == 0; }
+    bool empty() const { return read_ == 0; }
     // Whether the file starts with the program's header.
-    bool eigene() const { return kopf_ == 1; }
+    bool own() const { return header_ == 1; }
 
 private:
-    void zeile(std::string_view mit_ende, bool ganz);
-    Jede jede_;
+    void line(std::string_view mit_ende, bool ganz);
+    Each each_;
     std::string rest_;         // a line begun in an earlier piece
-    std::uint64_t gelesen_ = 0;
-    int kopf_ = 0;             // 0 not read yet, 1 the program's, -1 another
+    std::uint64_t read_ = 0;
+    int header_ = 0;           // 0 not read yet, 1 the program's, -1 another
 };

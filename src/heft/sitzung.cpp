@@ -12,6 +12,15 @@
 
 namespace {
 
+// Appends one whole row to the record in one write, made where there is
+// none: on the disk when this returns true; otherwise `fehler` says why
+// not, and the file is as it was.
+bool anhaengen(std::string_view zeile, std::string& fehler)
+{
+    std::unique_ptr<HeftDatei> datei = heft_datei_oeffnen(fehler);
+    return datei && heft_anhaengen(*datei, zeile, fehler);
+}
+
 struct {
     bool schreiben = false;
     bool hinweisen = false; // a row was not kept since the last menu
@@ -84,7 +93,7 @@ void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig)
     if (uebung)
         uebung->dazu(z);
     std::string warum;
-    if (!heft_datei_anhaengen(heft_zeile(z), warum)) {
+    if (!anhaengen(heft_zeile(z), warum)) {
         if (sitzung.fehler.empty())
             sitzung.fehler = warum;
         sitzung.letzter_fehler = warum;
@@ -110,7 +119,7 @@ bool stand_lesen(HeftStand& stand, std::string& fehler)
         return false;
     }
     leser.end();
-    if (!leser.leer() && !leser.eigene()) {
+    if (!leser.empty() && !leser.own()) {
         fehler = "kopfrechnen: " + heft_datei_ort()
                  + " ist nicht das Heft von kopfrechnen (die Datei hat eine andere Kopfzeile)";
         return false;
@@ -173,7 +182,7 @@ PlanStand heft_uebung(const Aufgabe& aufgabe)
     if (!uebung || uebung->kinder.empty())
         return u;
     const HeftStand::Kind& kind = uebung->kinder.begin()->second;
-    const std::vector<LernVersuch>* versuche = kind.verlauf.find(HeftStand::schluessel(aufgabe));
+    const std::vector<LernVersuch>* versuche = kind.verlauf.find(aufgabe_nummer(aufgabe));
     if (!versuche || versuche->empty())
         return u;
     LernKarte karte = lern_karte(*versuche, uebung_sekunden);
@@ -195,7 +204,7 @@ bool heft_vergessen(const std::string& name, std::string& text, std::string& feh
 {
     HeftOhne ohne(name);
     std::string warum;
-    if (!heft_datei_ersetzen(ohne, warum)) {
+    if (!heft_ersetzen(*heft_datei_ersatz(), ohne, warum)) {
         fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
         return false;
     }
@@ -216,12 +225,6 @@ std::string zeilen(int n)
 
 } // namespace
 
-bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
-{
-    std::unique_ptr<HeftDatei> datei = heft_datei_oeffnen(fehler);
-    return datei && heft_anhaengen(*datei, zeile, fehler);
-}
-
 bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& fehler)
 {
     // Every file is read and checked before the record changes at all;
@@ -236,13 +239,13 @@ bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text
     });
     for (const std::string& datei : dateien) {
         std::string warum;
-        if (!dazu.datei(warum)) {
+        if (!dazu.add_file(warum)) {
             fehler = "kopfrechnen: " + datei + " wird nicht \u00fcbernommen: " + warum + "; das Heft bleibt, wie es war";
             return false;
         }
     }
     std::string warum;
-    if (!heft_datei_ersetzen(dazu, warum)) {
+    if (!heft_ersetzen(*heft_datei_ersatz(), dazu, warum)) {
         fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
         return false;
     }

@@ -4,20 +4,6 @@
 #include <algorithm>
 #include <tuple>
 
-HeftStand::Schluessel HeftStand::schluessel(const Aufgabe& aufgabe)
-{
-    std::uint64_t art = static_cast<std::uint64_t>(aufgabe.art - 1) & 3;
-    std::uint64_t gefragt = static_cast<std::uint64_t>(aufgabe.gefragt) & 3;
-    return art << 62 | gefragt << 60 | static_cast<std::uint64_t>(static_cast<std::uint32_t>(aufgabe.erste) & 0x3fffffff) << 30
-           | (static_cast<std::uint32_t>(aufgabe.zweite) & 0x3fffffff);
-}
-
-Aufgabe HeftStand::aufgabe(Schluessel s)
-{
-    return {static_cast<short>((s >> 62) + 1), static_cast<int>(s >> 30 & 0x3fffffff), static_cast<int>(s & 0x3fffffff),
-            static_cast<int>(s >> 60 & 3)};
-}
-
 std::size_t HeftStand::Kind::serien_zahl() const
 {
     std::vector<std::int64_t> alle = serien;
@@ -58,7 +44,7 @@ void HeftStand::dazu(const HeftZeile& z)
     LernVersuch versuch{sekunde, stelle, static_cast<std::uint32_t>(std::min<long>(std::max<long>(z.sekunden, 0), 1L << 30)),
                         z.richtig};
     k.lernstand.dazu(z.aufgabe, versuch);
-    const Schluessel aufgabe = schluessel(z.aufgabe);
+    const AufgabeNummer aufgabe = aufgabe_nummer(z.aufgabe);
     if (mit_verlauf)
         k.verlauf[aufgabe].push_back(versuch);
     if (nur_.empty()) {
@@ -107,14 +93,14 @@ std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t
 {
     // The tasks whose latest try was wrong, the latest first.
     std::vector<std::tuple<std::uint32_t, std::uint32_t, Aufgabe>> offen;
-    auto dazu = [&](HeftStand::Schluessel schluessel, std::uint32_t zuletzt, std::uint32_t stelle, bool richtig) {
+    auto dazu = [&](AufgabeNummer nummer, std::uint32_t zuletzt, std::uint32_t stelle, bool richtig) {
         if (!richtig)
-            offen.push_back({zuletzt, stelle, HeftStand::aufgabe(schluessel)});
+            offen.push_back({zuletzt, stelle, aufgabe_aus_nummer(nummer)});
     };
-    kind.aufgaben.for_each([&](HeftStand::Schluessel s, const HeftStand::AufgabeStand& a) {
+    kind.aufgaben.for_each([&](AufgabeNummer s, const HeftStand::AufgabeStand& a) {
         dazu(s, a.zuletzt, a.stelle, a.zuletzt_richtig);
     });
-    kind.zuletzt.for_each([&](HeftStand::Schluessel s, const HeftStand::Zuletzt& l) {
+    kind.zuletzt.for_each([&](AufgabeNummer s, const HeftStand::Zuletzt& l) {
         dazu(s, l.zuletzt, l.stelle, l.richtig);
     });
     std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) {

@@ -29,12 +29,6 @@ struct HeftStand {
         std::uint32_t falsch_stelle = 0;
         bool zuletzt_richtig = false;
     };
-    // A task as one number: its operation, its two numbers (30 bits each)
-    // and the place asked for, so that a task in another form is another
-    // task.
-    using Schluessel = std::uint64_t;
-    static Schluessel schluessel(const Aufgabe& aufgabe);
-    static Aufgabe aufgabe(Schluessel s);
     // The latest try of a task, all the overview needs of it.
     struct Zuletzt {
         std::uint32_t zuletzt = 0, stelle = 0;
@@ -46,14 +40,13 @@ struct HeftStand {
     template <typename Value>
     class Table {
     public:
-        // A place holds a task, or FREE where it is free (no task has
-        // that number: no task asks for a fourth place).
-        static constexpr Schluessel FREE = ~Schluessel{0};
+        // A place holds a task, or FREE where it is free.
+        static constexpr AufgabeNummer FREE = AUFGABE_KEINE;
         struct Slot {
-            Schluessel schluessel = FREE;
+            AufgabeNummer nummer = FREE;
             Value value;
         };
-        Value& operator[](Schluessel s)
+        Value& operator[](AufgabeNummer s)
         {
             if (4 * (used_ + 1) > 3 * slots_.size()) {
                 // Twice as many places, the tasks in theirs anew.
@@ -61,41 +54,41 @@ struct HeftStand {
                 old.swap(slots_);
                 used_ = 0;
                 for (Slot& p : old)
-                    if (p.schluessel != FREE)
-                        (*this)[p.schluessel] = std::move(p.value);
+                    if (p.nummer != FREE)
+                        (*this)[p.nummer] = std::move(p.value);
             }
             Slot& p = slots_[slot(s)];
-            if (p.schluessel == FREE) {
-                p.schluessel = s;
+            if (p.nummer == FREE) {
+                p.nummer = s;
                 ++used_;
             }
             return p.value;
         }
         std::size_t size() const { return used_; }
         // The task's value, or null where it has none.
-        const Value* find(Schluessel s) const
+        const Value* find(AufgabeNummer s) const
         {
             if (slots_.empty())
                 return nullptr;
             const Slot& p = slots_[slot(s)];
-            return p.schluessel == s ? &p.value : nullptr;
+            return p.nummer == s ? &p.value : nullptr;
         }
-        // Calls `each(schluessel, value)` for every task.
+        // Calls `each(nummer, value)` for every task.
         template <typename F>
         void for_each(F each) const
         {
             for (const Slot& p : slots_)
-                if (p.schluessel != FREE)
-                    each(p.schluessel, p.value);
+                if (p.nummer != FREE)
+                    each(p.nummer, p.value);
         }
 
     private:
         // The place of task `s`, or the free place where it would go.
-        std::size_t slot(Schluessel s) const
+        std::size_t slot(AufgabeNummer s) const
         {
             std::size_t mask = slots_.size() - 1;
             std::size_t at = (s * 0x9e3779b97f4a7c15u) >> 32 & mask;
-            while (slots_[at].schluessel != s && slots_[at].schluessel != FREE)
+            while (slots_[at].nummer != s && slots_[at].nummer != FREE)
                 at = (at + 1) & mask;
             return at;
         }

@@ -16,14 +16,14 @@ std::string heft_ohne(std::string_view inhalt, std::string_view name, int& entfe
 
 HeftZeilenweise::HeftZeilenweise()
     : leser_([this](std::string_view zeile, std::string_view mit_ende, bool ganz) {
-          this->zeile(zeile, mit_ende, ganz, *neu_);
+          this->line(zeile, mit_ende, ganz, *neu_);
       })
 {
 }
 
 void HeftZeilenweise::piece(std::string_view alt, std::string& neu)
 {
-    if (leser_.leer() && !alt.empty())
+    if (leser_.empty() && !alt.empty())
         neu += HEFT_KOPF;
     neu_ = &neu;
     leser_.piece(alt);
@@ -31,15 +31,15 @@ void HeftZeilenweise::piece(std::string_view alt, std::string& neu)
 
 bool HeftZeilenweise::end(std::string& neu, std::string& warum)
 {
-    if (leser_.leer())
+    if (leser_.empty())
         neu += HEFT_KOPF;
     neu_ = &neu;
     leser_.end();
-    if (!leser_.leer() && !leser_.eigene()) {
+    if (!leser_.empty() && !leser_.own()) {
         warum = datei_grund(DateiGrund::FREMD);
         return false;
     }
-    return schluss(neu, warum);
+    return finish(neu, warum);
 }
 
 bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function<void(std::string_view)>&)>& lesen,
@@ -61,7 +61,36 @@ bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function
     return gut;
 }
 
-void HeftOhne::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
+bool heft_ersetzen(HeftErsatz& datei, HeftNeu& neu, std::string& fehler)
+{
+    bool keins = false;
+    if (!datei.open(neu.creates(), keins) || (!keins && !datei.begin_new())) {
+        fehler = datei.reason();
+        return false;
+    }
+    if (keins)
+        return true; // no record, nothing to do
+    // A call of the platform that fails gives its reason; `neu` its own.
+    bool platform = true;
+    std::string warum;
+    bool gut = heft_umschreiben(
+        neu,
+        [&](const std::function<void(std::string_view)>& piece) { return platform = datei.read(piece); },
+        [&](std::string& daten) {
+            if (platform && !datei.write(daten))
+                platform = false;
+            daten.clear();
+        },
+        warum);
+    gut = gut && platform && (platform = datei.finish()) && (platform = datei.replace());
+    if (!gut) {
+        fehler = platform ? warum : datei.reason();
+        datei.discard();
+    }
+    return gut;
+}
+
+void HeftOhne::line(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
 {
     if (!ganz)
         return; // an answer cut short at the end: never finished
@@ -88,46 +117,46 @@ HeftDazu::Entry HeftDazu::fingerprint(std::string_view zeile, std::uint32_t nr)
     return {a, static_cast<std::uint32_t>(b >> 32), nr};
 }
 
-bool HeftDazu::zeilen(std::size_t n, const std::function<void(const std::string&)>& jede, int& unlesbar,
+bool HeftDazu::rows(std::size_t n, const std::function<void(const std::string&)>& each, int& unlesbar,
                       std::string& warum)
 {
     unlesbar = 0;
     HeftLeser leser([&](std::string_view zeile, std::string_view, bool ganz) {
         HeftZeile z;
         if (ganz && heft_zeile_lesen(zeile, z))
-            jede(heft_zeile(z));
+            each(heft_zeile(z));
         else if (!zeile.empty())
             ++unlesbar;
     });
-    if (!lesen_(n, [&](std::string_view stueck) { leser.piece(stueck); }, warum))
+    if (!read_(n, [&](std::string_view stueck) { leser.piece(stueck); }, warum))
         return false;
     leser.end();
-    if (leser.leer()) {
+    if (leser.empty()) {
         warum = datei_grund(DateiGrund::LEER);
         return false;
     }
-    if (!leser.eigene()) {
+    if (!leser.own()) {
         warum = datei_grund(DateiGrund::FREMD);
         return false;
     }
     return true;
 }
 
-bool HeftDazu::datei(std::string& warum)
+bool HeftDazu::add_file(std::string& warum)
 {
     Ergebnis e;
     std::uint32_t anzahl = 0;
-    bool gut = zeilen(ergebnisse_.size(), [&](const std::string&) { ++anzahl; }, e.unlesbar, warum);
-    if (gut && anzahl >= FREE - zeilen_) {
+    bool gut = rows(ergebnisse_.size(), [&](const std::string&) { ++anzahl; }, e.unlesbar, warum);
+    if (gut && anzahl >= FREE - rows_) {
         warum = "zu viele Zeilen auf einmal";
         gut = false;
     }
     if (!gut)
         return false;
-    first_rows_.push_back(zeilen_);
-    zeilen_ += anzahl;
+    first_rows_.push_back(rows_);
+    rows_ += anzahl;
     ergebnisse_.push_back(e);
-    gefuellt_ = 0;
+    filled_ = 0;
     return true;
 }
 
@@ -143,15 +172,15 @@ HeftDazu::Entry& HeftDazu::slot(const Entry& e)
 
 bool HeftDazu::fill()
 {
-    if (gefuellt_ != 0)
-        return gefuellt_ > 0;
-    gefuellt_ = -1;
-    table_.assign(zeilen_ + zeilen_ / 4 + 1, Entry{0, 0, FREE});
+    if (filled_ != 0)
+        return filled_ > 0;
+    filled_ = -1;
+    table_.assign(rows_ + rows_ / 4 + 1, Entry{0, 0, FREE});
     std::uint32_t nr = 0;
     for (std::size_t datei = 0; datei < ergebnisse_.size(); ++datei) {
         int unlesbar = 0;
-        std::uint32_t ende = bis(datei);
-        bool gut = zeilen(
+        std::uint32_t ende = end_of(datei);
+        bool gut = rows(
             datei,
             [&](const std::string& zeile) {
                 if (nr >= ende) {
@@ -165,44 +194,44 @@ bool HeftDazu::fill()
                 else
                     ++ergebnisse_[datei].schon_da; // twice among the files given
             },
-            unlesbar, warum_);
+            unlesbar, why_);
         if (!gut)
             return false;
         if (nr != ende || unlesbar != ergebnisse_[datei].unlesbar) {
-            warum_ = GEAENDERT;
+            why_ = GEAENDERT;
             return false;
         }
     }
-    gefuellt_ = 1;
+    filled_ = 1;
     return true;
 }
 
 bool HeftDazu::begin(std::string& warum)
 {
     if (!fill()) {
-        warum = warum_;
+        warum = why_;
         return false;
     }
     return true;
 }
 
-void HeftDazu::zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
+void HeftDazu::line(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu)
 {
     if (!ganz)
         return; // an answer cut short at the end: never finished
     neu += mit_ende;
     HeftZeile z;
-    if (zeilen_ > 0 && gefuellt_ > 0 && heft_zeile_lesen(zeile, z)) {
+    if (rows_ > 0 && filled_ > 0 && heft_zeile_lesen(zeile, z)) {
         Entry& place = slot(fingerprint(heft_zeile(z), 0));
         if (place.nr != FREE)
             place.nr |= IM_HEFT;
     }
 }
 
-bool HeftDazu::schluss(std::string& neu, std::string& warum)
+bool HeftDazu::finish(std::string& neu, std::string& warum)
 {
     if (!fill()) {
-        warum = warum_;
+        warum = why_;
         return false;
     }
     // The files again, in order: each row new to the record is written
@@ -212,7 +241,7 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
     for (std::size_t datei = 0; datei < ergebnisse_.size() && gleich; ++datei) {
         Ergebnis& ergebnis = ergebnisse_[datei];
         int unlesbar = 0;
-        bool gut = zeilen(
+        bool gut = rows(
             datei,
             [&](const std::string& zeile) {
                 const Entry& place = slot(fingerprint(zeile, 0));
@@ -232,7 +261,7 @@ bool HeftDazu::schluss(std::string& neu, std::string& warum)
             unlesbar, warum);
         if (!gut)
             return false;
-        gleich = gleich && unlesbar == ergebnis.unlesbar && nr == bis(datei);
+        gleich = gleich && unlesbar == ergebnis.unlesbar && nr == end_of(datei);
     }
     if (!gleich) {
         warum = GEAENDERT;

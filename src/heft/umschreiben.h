@@ -23,7 +23,7 @@ public:
     virtual ~HeftNeu() = default;
     // Whether a record is to be made where there is none (else there is
     // nothing to do).
-    virtual bool anlegen() const { return false; }
+    virtual bool creates() const { return false; }
     // Called once before the old file is read: false, with the reason in
     // `warum`, where the new one cannot be made (nothing changes then).
     virtual bool begin(std::string&) { return true; }
@@ -51,17 +51,51 @@ protected:
     }
 };
 
-// The middle of every platform's rewrite: `neu` run over the old file,
-// which `lesen` reads piece by piece into the function it is given, what
-// it makes handed to `schreiben` whenever it has grown past a piece (in a
-// long end through neu.flush), the rest at the end. False where `lesen`
-// fails (its reason is the platform's) or `neu` refuses the old file (the
+// The middle of every rewrite: `neu` run over the old file, which `read`
+// reads piece by piece into the function it is given, what it makes
+// handed to `write` whenever it has grown past a piece (in a long end
+// through neu.flush), the rest at the end. False where `read` fails (its reason is the platform's) or `neu` refuses the old file (the
 // reason in `warum`).
-bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function<void(std::string_view)>&)>& lesen,
-                      const std::function<void(std::string&)>& schreiben, std::string& warum);
+bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function<void(std::string_view)>&)>& read,
+                      const std::function<void(std::string&)>& write, std::string& warum);
+
+// The record opened for a rewrite, as a platform gives it: the few calls
+// that heft_ersetzen() is written against. Each call says whether it went
+// well; reason() then says why not, in German.
+class HeftErsatz {
+public:
+    virtual ~HeftErsatz() = default;
+    // Opens the record and holds the lock that keeps every other drill
+    // out until the end. Where there is none, one is made first if
+    // `machen`, else `keins` is set (and there is nothing to do).
+    virtual bool open(bool machen, bool& keins) = 0;
+    // Reads the old file from its start, piece by piece, into `piece`.
+    virtual bool read(const std::function<void(std::string_view)>& piece) = 0;
+    // Makes the new file beside the old one.
+    virtual bool begin_new() = 0;
+    // Adds `bytes` to the new file.
+    virtual bool write(std::string_view bytes) = 0;
+    // Gives the new file what the old one had (its permissions, its owner)
+    // and puts it on the disk.
+    virtual bool finish() = 0;
+    // Puts the new file in the old one's place, at once.
+    virtual bool replace() = 0;
+    // Removes the new file after a failure; the old one stays as it was.
+    virtual void discard() = 0;
+    virtual std::string reason() = 0;
+};
+
+// Replaces the record with what `neu` makes of it, the same sequence on
+// every platform: the record opened and locked (made first where `neu`
+// wants one), a new file beside it, the old one read piece by piece
+// through `neu` into it, the new one finished and put in the old one's
+// place; so that a crash leaves the old record or the new one. False with
+// the reason in `fehler` (the platform's, or `neu`'s where it refused the
+// old file); nothing is changed then.
+bool heft_ersetzen(HeftErsatz& datei, HeftNeu& neu, std::string& fehler);
 
 // A new record made line by line from the old one: the header first, and
-// of every later line what `zeile` makes of it; a file that is not the
+// of every later line what `line` makes of it; a file that is not the
 // program's own is refused.
 class HeftZeilenweise : public HeftNeu {
 public:
@@ -71,10 +105,10 @@ public:
 protected:
     HeftZeilenweise();
     // One line of the old file, as HeftLeser hands it on.
-    virtual void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) = 0;
+    virtual void line(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) = 0;
     // The old file has ended, and was the program's own: what follows its
     // lines. False with the reason where the new file cannot be made.
-    virtual bool schluss(std::string&, std::string&) { return true; }
+    virtual bool finish(std::string&, std::string&) { return true; }
 
 private:
     std::string* neu_ = nullptr;
@@ -91,7 +125,7 @@ public:
     int entfernt() const { return entfernt_; }
 
 private:
-    void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
+    void line(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
     std::string name_;
     int entfernt_ = 0;
 };
@@ -118,13 +152,13 @@ public:
     // Reads file `n` of those to add from its start, piece by piece, into
     // `stueck`; false with the reason where it cannot be read or is not
     // there.
-    using Lesen = std::function<bool(std::size_t n, const std::function<void(std::string_view)>& stueck,
-                                     std::string& warum)>;
-    explicit HeftDazu(Lesen lesen) : lesen_(std::move(lesen)) {}
+    using Read = std::function<bool(std::size_t n, const std::function<void(std::string_view)>& stueck,
+                                    std::string& warum)>;
+    explicit HeftDazu(Read read) : read_(std::move(read)) {}
     // Reads the next file to add (0, 1, ...); false with the reason where
     // it cannot be read or is not a record of the program.
-    bool datei(std::string& warum);
-    bool anlegen() const override { return true; }
+    bool add_file(std::string& warum);
+    bool creates() const override { return true; }
     // Fills the table of the rows to add, before the record is read.
     bool begin(std::string& warum) override;
     // For each file given, in order, once the rewrite is made.
@@ -150,16 +184,16 @@ private:
     Entry& slot(const Entry& e);
     // The file `n`'s readable rows, each in its text as the record writes
     // it, and how many lines did not read.
-    bool zeilen(std::size_t n, const std::function<void(const std::string&)>& jede, int& unlesbar, std::string& warum);
+    bool rows(std::size_t n, const std::function<void(const std::string&)>& each, int& unlesbar, std::string& warum);
     // The number after file `n`'s last row.
-    std::uint32_t bis(std::size_t n) const { return n + 1 < first_rows_.size() ? first_rows_[n + 1] : zeilen_; }
-    void zeile(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
-    bool schluss(std::string& neu, std::string& warum) override;
-    Lesen lesen_;
+    std::uint32_t end_of(std::size_t n) const { return n + 1 < first_rows_.size() ? first_rows_[n + 1] : rows_; }
+    void line(std::string_view zeile, std::string_view mit_ende, bool ganz, std::string& neu) override;
+    bool finish(std::string& neu, std::string& warum) override;
+    Read read_;
     std::vector<Entry> table_;
     std::vector<std::uint32_t> first_rows_; // each file's first row number
-    std::uint32_t zeilen_ = 0;
-    int gefuellt_ = 0; // 0 not yet, 1 filled, -1 a file read otherwise
-    std::string warum_; // why, then
+    std::uint32_t rows_ = 0;
+    int filled_ = 0; // 0 not yet, 1 filled, -1 a file read otherwise
+    std::string why_; // why, then
     std::vector<Ergebnis> ergebnisse_;
 };

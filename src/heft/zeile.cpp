@@ -71,6 +71,14 @@ bool ist_plan(std::string_view s)
     return true;
 }
 
+// Whether `taste` is a key a series is chosen with: an operation's letter,
+// the mixed series' or the mistakes'.
+bool ist_taste(char taste)
+{
+    short art = rechenart_buchstabe(taste);
+    return (art != 0 && rechenart(art).buchstabe == taste) || taste == TASTE_GEMISCHT || taste == TASTE_FEHLER;
+}
+
 // Whether `name` is a name as heft_name_pruefen() lets it stand, with no
 // blank at its ends: at once for a name in ASCII, else by that check.
 bool ist_name(std::string_view name)
@@ -110,7 +118,7 @@ bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
         return false;
     if (!ist_zeit(f[0]) || !ist_zeit(f[2]) || !ist_name(f[1]) || !ist_plan(f[3]))
         return false;
-    if (f[4].size() != 1 || std::string_view("asmdgf").find(f[4][0]) == std::string_view::npos)
+    if (f[4].size() != 1 || !ist_taste(f[4][0]))
         return false;
     z.taste = f[4][0];
     if (!zahl(f[5], false, z.nr) || z.nr < 1 || z.nr > 10 || !zahl(f[7], true, z.ergebnis)

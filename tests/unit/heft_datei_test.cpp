@@ -73,8 +73,8 @@ TEST(HeftLeser, HandsOnNothingOfAFileThatIsNotTheProgramsOwn)
         HeftLeser leser([&](std::string_view zeile, std::string_view, bool) { z.emplace_back(std::string(zeile), "", true); });
         leser.piece(c.file);
         leser.end();
-        EXPECT_EQ(leser.leer(), c.leer) << c.file;
-        EXPECT_EQ(leser.eigene(), c.eigene) << c.file;
+        EXPECT_EQ(leser.empty(), c.leer) << c.file;
+        EXPECT_EQ(leser.own(), c.eigene) << c.file;
         if (!c.eigene) {
             EXPECT_TRUE(z.empty()) << c.file;
         }
@@ -241,7 +241,7 @@ TEST(HeftOhne, RemovesTheChildsRowsAndKeepsEveryOtherLineInItsPlace)
 
 // The files to take in, as a platform reads them: in pieces of 5 bytes;
 // a name with no file is missing.
-HeftDazu::Lesen aus(const std::vector<std::string>& dateien)
+HeftDazu::Read aus(const std::vector<std::string>& dateien)
 {
     return [&dateien](std::size_t n, const std::function<void(std::string_view)>& stueck, std::string& warum) {
         if (n >= dateien.size()) {
@@ -262,9 +262,9 @@ TEST(HeftDazu, TakesInEachRowOnceAndRefusesAFileThatIsNoRecord)
     std::vector<std::string> dateien = {KOPF + a + b + "eine Notiz\r\n", KOPF + b + c + c, KOPF};
     HeftDazu dazu(aus(dateien));
     std::string warum;
-    ASSERT_TRUE(dazu.datei(warum)) << warum;
-    ASSERT_TRUE(dazu.datei(warum)) << warum;
-    ASSERT_TRUE(dazu.datei(warum)) << warum;
+    ASSERT_TRUE(dazu.add_file(warum)) << warum;
+    ASSERT_TRUE(dazu.add_file(warum)) << warum;
+    ASSERT_TRUE(dazu.add_file(warum)) << warum;
     EXPECT_EQ(umgeschrieben(dazu, KOPF + a + "2026-12-04 09:0", 5), KOPF + a + b + c);
     ASSERT_EQ(dazu.ergebnisse().size(), 3u);
     EXPECT_EQ(dazu.ergebnisse()[0].neu, 1);
@@ -277,20 +277,20 @@ TEST(HeftDazu, TakesInEachRowOnceAndRefusesAFileThatIsNoRecord)
     // Into no record yet: it is made.
     std::vector<std::string> eine = {KOPF + a};
     HeftDazu neu(aus(eine));
-    ASSERT_TRUE(neu.datei(warum));
-    EXPECT_TRUE(neu.anlegen());
+    ASSERT_TRUE(neu.add_file(warum));
+    EXPECT_TRUE(neu.creates());
     EXPECT_EQ(umgeschrieben(neu, "", 1), KOPF + a);
 
     for (const auto& [file, reason] : {std::pair{std::string("\xef\xbb\xbf" "Datum;Punkte\r\n"), "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)"},
                                       std::pair{std::string(""), "die Datei ist leer, kein Heft von kopfrechnen"}}) {
         std::vector<std::string> falsche = {file};
         HeftDazu refused(aus(falsche));
-        EXPECT_FALSE(refused.datei(warum));
+        EXPECT_FALSE(refused.add_file(warum));
         EXPECT_EQ(warum, reason);
     }
     std::vector<std::string> keine;
     HeftDazu missing(aus(keine));
-    EXPECT_FALSE(missing.datei(warum));
+    EXPECT_FALSE(missing.add_file(warum));
     EXPECT_EQ(warum, "fehlt");
 }
 
@@ -318,7 +318,7 @@ TEST(HeftDazu, AFileThatChangesMeanwhileFailsTheRewrite)
         std::vector<std::string> dateien = {KOPF + a + b};
         HeftDazu vorher(aus(dateien));
         std::string warum;
-        ASSERT_TRUE(vorher.datei(warum));
+        ASSERT_TRUE(vorher.add_file(warum));
         dateien[0] = c.danach;
         EXPECT_EQ(umgeschrieben(vorher, KOPF, 3), c.vorher_gut ? KOPF + a + b2 : "REFUSED: " + std::string(
             c.danach.empty() ? "die Datei ist leer, kein Heft von kopfrechnen"
@@ -326,7 +326,7 @@ TEST(HeftDazu, AFileThatChangesMeanwhileFailsTheRewrite)
 
         dateien[0] = KOPF + a + b;
         HeftDazu waehrend(aus(dateien));
-        ASSERT_TRUE(waehrend.datei(warum));
+        ASSERT_TRUE(waehrend.add_file(warum));
         ASSERT_TRUE(waehrend.begin(warum));
         dateien[0] = c.danach;
         std::string out;
@@ -357,8 +357,8 @@ TEST(HeftDazu, ManyRowsInTheirOrderHandedOnInPieces)
     std::vector<std::string> dateien = {first, second};
     HeftDazu dazu(aus(dateien));
     std::string warum;
-    ASSERT_TRUE(dazu.datei(warum));
-    ASSERT_TRUE(dazu.datei(warum));
+    ASSERT_TRUE(dazu.add_file(warum));
+    ASSERT_TRUE(dazu.add_file(warum));
     std::string out, written;
     std::size_t groesste = 0;
     dazu.flush = [&](std::string& neu) {
