@@ -171,7 +171,7 @@ void aufgaben(Zeichnung& z, const Blatt& blatt, const Seite& seite, double oben,
         double x = x0 + 26;
         aufgabe_teile(a, [&](const Teil& t) {
             if (t.art != Teil::ZAHL) {
-                const std::string zeichen = t.art == Teil::ZEICHEN ? std::string(1, a.zeichen()) : "=";
+                const std::string zeichen = t.art == Teil::ZEICHEN ? rechenart(a.art).papier : "=";
                 z.text(x + 0.35 * size, y, zeichen, size);
                 x += 1.3 * size;
                 return;

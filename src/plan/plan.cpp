@@ -212,25 +212,23 @@ std::string reihen_text(const PlanRule& regel, const char* trenner, const char* 
     return text;
 }
 
-// Whether adding `x` and `y` carries in some digit.
-bool uebertrag(int x, int y)
+// Whether adding `x` and `y` goes over a full ten, as a class learns it:
+// their ones make more than ten (8 + 5, 47 + 25). Ones that make exactly
+// ten only reach it (7 + 3, 17 + 3, 45 + 25).
+bool ueber_den_zehner(int x, int y)
 {
-    for (; x > 0 || y > 0; x /= 10, y /= 10)
-        if (x % 10 + y % 10 >= 10)
-            return true;
-    return false;
+    return x % 10 + y % 10 > 10;
 }
 
-// Whether subtracting `y` from `x` (x >= y) borrows in some digit.
-bool borgen(int x, int y)
+// A subtraction x - y goes over the ten exactly when its addition
+// (x - y) + y does (13 - 5, 52 - 27); one that starts from a full ten or
+// ends on one does not (10 - 3, 20 - 15, 15 - 5).
+bool zurueck_ueber_den_zehner(int x, int y)
 {
-    for (; y > 0; x /= 10, y /= 10)
-        if (x % 10 < y % 10)
-            return true;
-    return false;
+    return ueber_den_zehner(x - y, y);
 }
 
-// Whether a task's carrying or borrowing `mit` fits the rule's o or u.
+// Whether a task's crossing of the ten, `mit`, fits the rule's o or u.
 bool passt(char uebergang, bool mit)
 {
     return uebergang == 0 || (uebergang == 'u') == mit;
@@ -296,6 +294,10 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
         if (!gut)
             return false;
         regel.given = true;
+        if (plan_aufgaben(plan, z).empty()) {
+            fehler = plan_zitiert(teil) + ": bis " + std::to_string(regel.bis) + " geht keine Aufgabe \u00fcber den Zehner";
+            return false;
+        }
     }
     return true;
 }
@@ -380,13 +382,13 @@ std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z)
         // The set bounds the sum; the standard drill bounds each number.
         for (int x = 1; x <= regel.bis; ++x)
             for (int y = 1; y <= (eigene ? regel.bis - x : regel.bis); ++y)
-                if (passt(regel.uebergang, uebertrag(x, y)))
+                if (passt(regel.uebergang, ueber_den_zehner(x, y)))
                     aufgaben.push_back({z, x, y});
         break;
     case MINUS:
         for (int x = 1; x <= regel.bis; ++x)
             for (int y = 1; y <= x; ++y)
-                if (passt(regel.uebergang, borgen(x, y)))
+                if (passt(regel.uebergang, zurueck_ueber_den_zehner(x, y)))
                     aufgaben.push_back({z, x, y});
         break;
     case MAL: {
@@ -467,8 +469,12 @@ void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed)
 {
     ziehung.plan = plan;
     ziehung.zufall.seed(seed);
-    for (short z = PLUS; z < RECHENART_ENDE; ++z)
+    for (short z = PLUS; z < RECHENART_ENDE; ++z) {
         ziehung.aufgaben[z] = plan_aufgaben(plan, z);
+        ziehung.fakt[z].clear();
+        for (const Aufgabe& a : ziehung.aufgaben[z])
+            ziehung.fakt[z].push_back(aufgabe_fakt(a));
+    }
     ziehung.letzte = Aufgabe{};
     plan_neue_serie(ziehung);
 }
@@ -477,23 +483,51 @@ void plan_neue_serie(PlanZiehung& ziehung)
 {
     for (std::vector<int>& offen : ziehung.offen)
         offen.clear();
+    ziehung.fakten.clear();
 }
 
 namespace {
 
-// Draws one of the open tasks of operation `z`, refilled where none is
-// left. The task drawn last is still open after a new series or once all
-// others have come: it is not drawn again at once.
+// Whether task `n` of operation `z` is of a fact that has not come in the
+// series.
+bool frisch(const PlanZiehung& ziehung, short z, int n)
+{
+    return ziehung.fakten.count(ziehung.fakt[z][static_cast<std::size_t>(n)]) == 0;
+}
+
+// Whether operation `z` has a task of a fact that has not come.
+bool hat_frische(const PlanZiehung& ziehung, short z)
+{
+    for (int n = 0; n < static_cast<int>(ziehung.aufgaben[z].size()); ++n)
+        if (frisch(ziehung, z, n))
+            return true;
+    return false;
+}
+
+// Draws one of the open tasks of operation `z` whose fact has not come,
+// the open tasks refilled where none is left or none of a new fact, and
+// any open one where the operation has no new fact at all. The task drawn
+// last is still open after a new series or once all others have come: it
+// is not drawn again at once.
 Aufgabe ziehen(PlanZiehung& ziehung, short z)
 {
-    if (ziehung.offen[z].empty())
-        auffuellen(ziehung, z);
     std::vector<int>& offen = ziehung.offen[z];
-    int wahl = wuerfeln(ziehung, offen.size());
-    if (offen.size() > 1 && ziehung.aufgaben[z][offen[wahl]] == ziehung.letzte)
-        wahl = static_cast<int>((wahl + 1 + wuerfeln(ziehung, offen.size() - 1)) % offen.size());
-    ziehung.letzte = ziehung.aufgaben[z][offen[wahl]];
-    offen[wahl] = offen.back();
+    // The places in `offen` of the tasks it may draw.
+    std::vector<std::size_t> wahl;
+    for (int runde = 0; wahl.empty() && runde < 3; ++runde) {
+        if (runde == 1 || offen.empty())
+            auffuellen(ziehung, z);
+        for (std::size_t at = 0; at < offen.size(); ++at)
+            if (runde == 2 || frisch(ziehung, z, offen[at]))
+                wahl.push_back(at);
+    }
+    std::size_t w = static_cast<std::size_t>(wuerfeln(ziehung, wahl.size()));
+    if (wahl.size() > 1 && ziehung.aufgaben[z][static_cast<std::size_t>(offen[wahl[w]])] == ziehung.letzte)
+        w = (w + 1 + static_cast<std::size_t>(wuerfeln(ziehung, wahl.size() - 1))) % wahl.size();
+    const std::size_t at = wahl[w];
+    ziehung.letzte = ziehung.aufgaben[z][static_cast<std::size_t>(offen[at])];
+    ziehung.fakten.insert(ziehung.fakt[z][static_cast<std::size_t>(offen[at])]);
+    offen[at] = offen.back();
     offen.pop_back();
     return ziehung.letzte;
 }
@@ -523,12 +557,19 @@ short arten_der_taste(const PlanZiehung& ziehung, char taste, bool arten[RECHENA
 
 Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[RECHENART_ENDE])
 {
-    // One of the operations that still has tasks open in this series; once
-    // all are used up, all of them again.
+    // One of the operations that still has tasks of a new fact, and of
+    // those the ones that still have tasks open in this series; once all
+    // facts have come, all facts may come again, and once all tasks are
+    // used up, all of them again.
+    bool neue = false;
+    for (short z = PLUS; z < RECHENART_ENDE; ++z)
+        neue = neue || (arten[z] && hat_frische(ziehung, z));
+    if (!neue)
+        ziehung.fakten.clear();
     std::vector<short> offen;
     for (int runde = 0; offen.empty() && runde < 2; ++runde)
         for (short z = PLUS; z < RECHENART_ENDE; ++z) {
-            if (!arten[z])
+            if (!arten[z] || !hat_frische(ziehung, z))
                 continue;
             if (runde == 1)
                 auffuellen(ziehung, z);
@@ -537,18 +578,21 @@ Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[RECHENART_ENDE]
         }
     if (offen.empty())
         offen.push_back(PLUS);
-    return ziehen(ziehung, offen[wuerfeln(ziehung, offen.size())]);
+    return ziehen(ziehung, offen[static_cast<std::size_t>(wuerfeln(ziehung, offen.size()))]);
 }
 
 Aufgabe plan_ziehen(PlanZiehung& ziehung, char taste)
 {
     bool arten[RECHENART_ENDE] = {};
     short z = arten_der_taste(ziehung, taste, arten);
+    if (z != 0 && !hat_frische(ziehung, z))
+        ziehung.fakten.clear(); // every fact has come: they may come again
     return z != 0 ? ziehen(ziehung, z) : plan_ziehen_unter(ziehung, arten);
 }
 
 void plan_gezeigt(PlanZiehung& ziehung, const Aufgabe& aufgabe)
 {
+    ziehung.fakten.insert(aufgabe_fakt(aufgabe));
     if (rechenart(aufgabe.art).buchstabe == 0)
         return;
     if (ziehung.offen[aufgabe.art].empty())
@@ -586,32 +630,37 @@ std::vector<Aufgabe> plan_uebung(PlanZiehung& ziehung, char taste,
             return false;
         return x.stand.art == PlanStand::OFFEN ? x.stand.ordnung > y.stand.ordnung : x.stand.ordnung < y.stand.ordnung;
     });
-    // A known task not due only where nothing else is left.
+    // A known task not due only where nothing else is left: where the
+    // others have facts enough for the series.
     std::size_t andere = 0;
+    std::set<long long> ihre;
     while (andere < alle.size() && alle[andere].stand.art != PlanStand::GEKONNT)
-        ++andere;
-    if (andere >= anzahl)
+        ihre.insert(aufgabe_fakt(alle[andere++].aufgabe));
+    if (ihre.size() >= anzahl)
         alle.resize(andere);
-    // In that order, but with g not two of one operation one after the
-    // other while another one is left.
+    // In that order, no fact twice while others are left, and with g not
+    // two of one operation one after the other while another one is left.
     std::vector<Aufgabe> serie;
+    std::set<long long> fakten;
     std::vector<bool> genommen(alle.size());
     while (serie.size() < anzahl && serie.size() < alle.size()) {
         std::size_t wahl = alle.size();
-        for (std::size_t n = 0; n < alle.size(); ++n) {
-            if (genommen[n])
-                continue;
-            if (wahl == alle.size())
-                wahl = n;
-            if (eine != 0)
-                break;
-            if (serie.empty() || alle[n].aufgabe.art != serie.back().art) {
-                wahl = n;
-                break;
+        for (int runde = 0; wahl == alle.size() && runde < 2; ++runde)
+            for (std::size_t n = 0; n < alle.size(); ++n) {
+                if (genommen[n] || (runde == 0 && fakten.count(aufgabe_fakt(alle[n].aufgabe))))
+                    continue;
+                if (wahl == alle.size())
+                    wahl = n;
+                if (eine != 0)
+                    break;
+                if (serie.empty() || alle[n].aufgabe.art != serie.back().art) {
+                    wahl = n;
+                    break;
+                }
             }
-        }
         genommen[wahl] = true;
         serie.push_back(alle[wahl].aufgabe);
+        fakten.insert(aufgabe_fakt(alle[wahl].aufgabe));
     }
     return serie;
 }

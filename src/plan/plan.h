@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,16 +74,20 @@ std::vector<std::string> plan_teile(const Plan& plan);
 // where the set has none. Each task once.
 std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z);
 
-// Draws tasks from a set. Within a series no task comes twice as long as
-// there are tasks left that have not come; a rule with fewer than ten tasks
-// goes through all of them before it repeats one, and never repeats the
-// task just shown.
+// Draws tasks from a set. Within a series (and on a worksheet) no fact
+// comes twice while the operations drawn from have facts left that have
+// not come (a fact as aufgabe_fakt() counts it: 7 x 5, _ x 5 = 35 and
+// 35 : 5 are one), and no task twice while there are tasks left that have
+// not come; a rule with fewer than ten goes through all of them before it
+// repeats one, and never repeats the task just shown.
 struct PlanZiehung {
     Plan plan;
     std::mt19937 zufall;
     std::vector<Aufgabe> aufgaben[RECHENART_ENDE]; // every task of each operation
+    std::vector<long long> fakt[RECHENART_ENDE];   // the fact of each
     std::vector<int> offen[RECHENART_ENDE];        // those not drawn yet in the series
-    Aufgabe letzte;                   // the task drawn last
+    std::set<long long> fakten;                    // the facts that have come in the series
+    Aufgabe letzte;                                // the task drawn last
 };
 
 // How many places the gap of `aufgabe` has on the screen: the digits that

@@ -69,11 +69,12 @@ struct Gelesen {
 std::map<int, Gelesen> tasks_of(const std::string& text)
 {
     std::map<int, Gelesen> found;
-    static const std::regex task(R"((\d+)\.\s+(\d+)\s*([-+x:])\s*(\d+)\s*=(\s*(\d+)(?![\d.]))?)");
+    // On paper the times sign is the German school's "\u00b7".
+    static const std::regex task(R"((\d+)\.\s+(\d+)\s*([-+:]|\xc2\xb7)\s*(\d+)\s*=(\s*(\d+)(?![\d.]))?)");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), task); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         found[std::stoi(m[1])] = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[4]),
-                                  m[6].matched ? std::stoi(m[6]) : -1, m[3].str()[0]};
+                                  m[6].matched ? std::stoi(m[6]) : -1, m[3].str().size() > 1 ? 'x' : m[3].str()[0]};
     }
     return found;
 }
@@ -94,10 +95,13 @@ int result(const Gelesen& t)
     }
 }
 
-// Whether a units digit carries (adding) or borrows (subtracting).
+// Whether a task goes over the ten as a class learns it: the ones of an
+// addition make more than ten; a subtraction goes over it when its
+// addition does.
 bool crosses(const Gelesen& t)
 {
-    return t.zeichen == '+' ? t.erste % 10 + t.zweite % 10 >= 10 : t.erste % 10 < t.zweite % 10;
+    int a = t.zeichen == '+' ? t.erste : t.erste - t.zweite;
+    return a % 10 + t.zweite % 10 > 10;
 }
 
 #define NEEDS_PDF_TOOLS()                                                                                              \

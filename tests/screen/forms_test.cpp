@@ -90,14 +90,11 @@ const Form forms[] = {
          int a = r.asked == 0 ? n : r.value(0), b = r.asked == 1 ? n : r.value(1);
          return r.op == '+' && a >= 1 && b >= 1 && a + b <= 20;
      }},
-    {"s100up", 's', "Plan: minus bis 100 mit \u00dcbergang, eine Zahl fehlt", {3, 2, 2}, {true, true, true},
+    {"s100up", 's', "Plan: minus bis 100 mit \u00dcbergang, eine Zahl fehlt", {2, 2, 2}, {true, true, true},
      [](const Row& r, int n) {
          int a = r.asked == 0 ? n : r.value(0), b = r.asked == 1 ? n : r.value(1);
-         // Some digit borrows: the ones (54 - 5), or the tens of 100 (100 - 20).
-         bool borgt = false;
-         for (int x = a, y = b; y > 0; x /= 10, y /= 10)
-             borgt = borgt || x % 10 < y % 10;
-         return r.op == '-' && a <= 100 && b >= 1 && a >= b && borgt;
+         // Over the ten: its addition's ones make more than ten (54 - 5).
+         return r.op == '-' && a <= 100 && b >= 1 && a >= b && (a - b) % 10 + b % 10 > 10;
      }},
     {"m2.5.10p", 'm', "Plan: Einmaleins 2, 5, 10, eine Zahl fehlt", {2, 2, 3}, {true, true, true},
      [](const Row& r, int n) {

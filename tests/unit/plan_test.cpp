@@ -2,7 +2,10 @@
 // messages, and the draws of many series checked against each rule.
 #include "plan.h"
 
+#include "blatt.h"
+
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -85,6 +88,8 @@ const Bad bad[] = {
     {"m2.", "\u201em2.\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel m2.5.10 oder m3-6"},
     {"m3-", "\u201em3-\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel m2.5.10 oder m3-6"},
     {"a20,a30", "\u201ea30\u201c: f\u00fcr a (plus) steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen"},
+    {"a10u", "\u201ea10u\u201c: bis 10 geht keine Aufgabe \u00fcber den Zehner"},
+    {"s10up", "\u201es10up\u201c: bis 10 geht keine Aufgabe \u00fcber den Zehner"},
     {"a20,,m3", "Regel 2 ist leer: zwischen zwei Kommas und nach dem letzten muss eine Regel stehen, zum Beispiel a20,m3"},
     {"m3,", "Regel 2 ist leer: zwischen zwei Kommas und nach dem letzten muss eine Regel stehen, zum Beispiel a20,m3"},
 };
@@ -100,16 +105,48 @@ TEST(PlanCode, ABrokenRuleIsRefusedNamingThePartAtFault)
     }
 }
 
+// Over the ten as a class means it: the ones of an addition make more than
+// ten; ones that make exactly ten only reach it. A subtraction goes over
+// it when its addition does; one that starts from a full ten or ends on
+// one does not.
+TEST(PlanCode, OverTheTenIsCrossingAFullTenAsAClassLearnsIt)
+{
+    struct Case {
+        const char* rule;
+        Aufgabe aufgabe;
+        bool drawn; // whether the rule gives the task
+    } cases[] = {
+        {"a20u", {PLUS, 8, 5}, true},    {"a100u", {PLUS, 47, 25}, true}, {"a20u", {PLUS, 7, 3}, false},
+        {"a20u", {PLUS, 17, 3}, false},  {"a100u", {PLUS, 45, 25}, false}, {"a20o", {PLUS, 7, 3}, true},
+        {"a20o", {PLUS, 3, 7}, true},    {"a20o", {PLUS, 17, 3}, true},   {"a20o", {PLUS, 8, 12}, true},
+        {"a20o", {PLUS, 18, 2}, true},   {"a20o", {PLUS, 8, 5}, false},   {"s20u", {MINUS, 13, 5}, true},
+        {"s100u", {MINUS, 52, 27}, true}, {"s20u", {MINUS, 10, 3}, false}, {"s20u", {MINUS, 20, 15}, false},
+        {"s100u", {MINUS, 50, 27}, false}, {"s20u", {MINUS, 15, 5}, false}, {"s20o", {MINUS, 10, 3}, true},
+        {"s20o", {MINUS, 10, 7}, true},  {"s20o", {MINUS, 20, 15}, true}, {"s20o", {MINUS, 13, 5}, false},
+        {"s20u", {MINUS, 12, 3}, true},  {"a10", {PLUS, 1, 9}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rule) + ": " + aufgabe_text(c.aufgabe));
+        Plan plan;
+        std::string why;
+        ASSERT_TRUE(plan_lesen(c.rule, plan, why)) << why;
+        std::vector<Aufgabe> all = plan_aufgaben(plan, c.aufgabe.art);
+        EXPECT_EQ(std::find(all.begin(), all.end(), c.aufgabe) != all.end(), c.drawn);
+    }
+}
+
 // Whether task `t` keeps the rule of `code` for its operation.
 using Check = std::function<bool(const Aufgabe&)>;
 
+// Over the ten as a class learns it: the ones make more than ten; a
+// subtraction goes over it when its addition does.
 bool carries(int x, int y)
 {
-    return x % 10 + y % 10 >= 10 || x / 10 % 10 + y / 10 % 10 + (x % 10 + y % 10 >= 10) >= 10;
+    return x % 10 + y % 10 > 10;
 }
 bool borrows(int x, int y)
 {
-    return x % 10 < y % 10 || x / 10 % 10 - (x % 10 < y % 10) < y / 10 % 10;
+    return carries(x - y, y);
 }
 Check sum_up_to(int n, int carry)
 {
@@ -188,14 +225,14 @@ struct Draws {
 const std::set<int> core = {2, 5, 10};
 const Draws draws[] = {
     {"a10", 'a', sum_up_to(10, -1), 45},
-    {"a20o", 'a', sum_up_to(20, 0), 127},
-    {"a20u", 'a', result_asked(sum_up_to(20, 1)), 63},
-    {"a10u", 'a', sum_up_to(10, 1), 9},
+    {"a20o", 'a', sum_up_to(20, 0), 154},
+    {"a20u", 'a', result_asked(sum_up_to(20, 1)), 36},
+    {"a11u", 'a', sum_up_to(11, 1), 8},
     {"a100", 'a', sum_up_to(100, -1), 4950},
-    {"a100o", 'a', sum_up_to(100, 0), 2826},
-    {"s20o", 's', difference_up_to(20, 0), 147},
-    {"s20u", 's', difference_up_to(20, 1), 63},
-    {"s10u", 's', difference_up_to(10, 1), 9},
+    {"a100o", 'a', sum_up_to(100, 0), 3330},
+    {"s20o", 's', difference_up_to(20, 0), 174},
+    {"s20u", 's', difference_up_to(20, 1), 36},
+    {"s11u", 's', difference_up_to(11, 1), 8},
     {"s100", 's', difference_up_to(100, -1), 5050},
     {"m3", 'm', result_asked(times_rows({3})), 19},
     {"m1", 'm', times_rows({1}), 19},
@@ -204,8 +241,8 @@ const Draws draws[] = {
     {"d2.5.10", 'd', divided_by(core), 30},
     {"d1", 'd', divided_by({1}), 10},
     {"d20", 'd', divided_by({20}), 10},
-    {"a20o,s20o", 'g', either(sum_up_to(20, 0), difference_up_to(20, 0)), 274},
-    {"s10u,a10u", 'g', either(sum_up_to(10, 1), difference_up_to(10, 1)), 18},
+    {"a20o,s20o", 'g', either(sum_up_to(20, 0), difference_up_to(20, 0)), 328},
+    {"s11u,a11u", 'g', either(sum_up_to(11, 1), difference_up_to(11, 1)), 16},
     {"m2.5.10,d2.5.10", 'g', either(times_rows(core), divided_by(core)), 81},
     {"m3", 'a', standard(PLUS), 2500},
     {"a20", 's', standard(MINUS), 1275},
@@ -217,7 +254,7 @@ const Draws draws[] = {
     {"a100z", 'a', to_the_ten(100), 90},
     {"a20z", 'a', to_the_ten(20), 18},
     {"m3p", 'm', times_rows({3}), 57},
-    {"s10up", 's', difference_up_to(10, 1), 27},
+    {"s11up", 's', difference_up_to(11, 1), 24},
     {"a10e,m3", 'm', result_asked(times_rows({3})), 19},
 };
 
@@ -236,9 +273,21 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
         PlanZiehung ziehung;
         plan_ziehung_starten(ziehung, plan, 12345);
         std::set<std::tuple<short, int, int, int>> seen;
+        // How many facts the key can give.
+        std::set<long long> facts;
+        bool rules = false;
+        for (short z = PLUS; z < RECHENART_ENDE; ++z)
+            rules = rules || plan.regel[z].given;
+        for (short z = PLUS; z < RECHENART_ENDE; ++z) {
+            bool drawn = d.key == 'g' ? plan.regel[z].given || !rules
+                                      : z == static_cast<short>(std::string(" asmd").find(d.key));
+            for (const Aufgabe& a : drawn ? plan_aufgaben(plan, z) : std::vector<Aufgabe>{})
+                facts.insert(aufgabe_fakt(a));
+        }
         for (int series = 0; series < 400; ++series) {
             plan_neue_serie(ziehung);
             std::vector<Aufgabe> shown;
+            std::set<long long> facts_shown;
             for (int k = 0; k < 10; ++k) {
                 Aufgabe t = plan_ziehen(ziehung, d.key);
                 ASSERT_TRUE(d.keeps(t)) << t.erste << " op " << t.art << " " << t.zweite;
@@ -255,6 +304,9 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
                 }
                 if (!shown.empty()) {
                     ASSERT_FALSE(shown.back() == t) << "the same task twice in a row";
+                }
+                if (!facts_shown.insert(aufgabe_fakt(t)).second) {
+                    ASSERT_GE(facts_shown.size(), facts.size()) << "task " << k + 1 << ": its fact came before";
                 }
                 shown.push_back(t);
                 seen.emplace(t.art, t.erste, t.zweite, t.gefragt);
@@ -278,9 +330,12 @@ TEST(PlanDraws, WithAndWithoutCrossingTenShareOutTheRule)
         std::string why;
         ASSERT_TRUE(plan_lesen(rule, any, why));
         ASSERT_TRUE(plan_lesen(std::string(rule) + "o", without, why));
-        ASSERT_TRUE(plan_lesen(std::string(rule) + "u", with, why));
         short z = rule[0] == 'a' ? PLUS : MINUS;
-        EXPECT_EQ(plan_aufgaben(without, z).size() + plan_aufgaben(with, z).size(), plan_aufgaben(any, z).size());
+        // Up to 10 no task goes over the ten, and u is refused.
+        bool mit = plan_lesen(std::string(rule) + "u", with, why);
+        EXPECT_EQ(mit, std::string(rule).substr(1) != "10") << why;
+        EXPECT_EQ(plan_aufgaben(without, z).size() + (mit ? plan_aufgaben(with, z).size() : 0),
+                  plan_aufgaben(any, z).size());
     }
 }
 
@@ -297,7 +352,7 @@ TEST(PlanDraws, TheMissingNumberIsAnyOfTheThreeAndItsGapFitsTheRule)
         {"a20p", 'a', {2, 2, 2}},
         {"m2.5.10p", 'm', {2, 2, 3}},
         {"d1-10p", 'd', {3, 2, 2}},
-        {"s100up", 's', {3, 2, 2}},
+        {"s100up", 's', {2, 2, 2}},
         {"a10e", 'a', {1, 1, 2}},
     };
     for (const Case& c : cases) {
@@ -321,6 +376,66 @@ TEST(PlanDraws, TheMissingNumberIsAnyOfTheThreeAndItsGapFitsTheRule)
             EXPECT_EQ(asked[ZWEITE], 3000);
         }
     }
+}
+
+// A sheet asks each fact once while its set has others: a division for
+// its multiplication, a gap task for its fact. Over many sheets of each
+// form, and a 60-task sheet of the core rows holds all 51 of their facts.
+TEST(PlanSheets, NeverAskAFactTwiceWhileTheSetHasOthers)
+{
+    struct Case {
+        const char* code;
+        int count;
+    } cases[] = {{"m2.5.10p", 10}, {"m1-10p", 10}, {"a20p", 10}, {"m3,d3", 30}, {"a20p,s20p", 60},
+                 {"m2.5.10p", 60}, {"d1-10p", 40}, {"a10e", 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Plan plan;
+        std::string why;
+        ASSERT_TRUE(plan_lesen(c.code, plan, why)) << why;
+        std::set<long long> facts;
+        for (short z = PLUS; z < RECHENART_ENDE; ++z)
+            if (plan.regel[z].given)
+                for (const Aufgabe& a : plan_aufgaben(plan, z))
+                    facts.insert(aufgabe_fakt(a));
+        for (unsigned sheet = 1; sheet <= 100; ++sheet) {
+            std::vector<Aufgabe> tasks = blatt_aufgaben(plan, sheet, c.count);
+            std::set<long long> asked;
+            for (std::size_t n = 0; n < tasks.size(); ++n) {
+                long long fact = aufgabe_fakt(tasks[n]);
+                if (asked.size() < facts.size())
+                    ASSERT_FALSE(asked.count(fact)) << "sheet " << sheet << ", task " << n + 1 << ": "
+                                                    << aufgabe_text(tasks[n]);
+                if (asked.size() == facts.size())
+                    asked.clear(); // every fact has come: a new round
+                asked.insert(fact);
+            }
+            if (std::string(c.code) == "m2.5.10p" && c.count == 60) {
+                std::set<long long> first;
+                for (std::size_t n = 0; n < 51; ++n)
+                    first.insert(aufgabe_fakt(tasks[n]));
+                ASSERT_EQ(first.size(), 51u);
+            }
+        }
+    }
+}
+
+// The facts as a class counts them: a gap task for its fact, a division
+// for its multiplication, a subtraction of the Einspluseins for its
+// addition; outside the tables a task is its own fact, in any form.
+TEST(PlanSheets, AFactIsTheLernstandsAndOtherwiseTheTaskItself)
+{
+    struct Case {
+        Aufgabe a, b;
+        bool same;
+    } cases[] = {
+        {{MAL, 8, 10, ZWEITE}, {MAL, 8, 10, ERSTE}, true}, {{MAL, 5, 7}, {MAL, 5, 7, ZWEITE}, true},
+        {{GETEILT, 35, 5}, {MAL, 7, 5}, true},            {{MINUS, 13, 5}, {PLUS, 8, 5}, true},
+        {{MAL, 7, 5}, {MAL, 5, 7}, false},                {{PLUS, 37, 25}, {PLUS, 37, 25, ZWEITE}, true},
+        {{PLUS, 37, 25}, {MINUS, 62, 25}, false},         {{MAL, 12, 3}, {MAL, 3, 12}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(aufgabe_fakt(c.a) == aufgabe_fakt(c.b), c.same) << aufgabe_text(c.a) << " / " << aufgabe_text(c.b);
 }
 
 } // namespace
