@@ -130,6 +130,22 @@ int con_getch(std::string* echo)
     return key_result(key, true, echo);
 }
 
+// The page offers the keys of an answer while a gap is typed into.
+void con_platform_keys_begin()
+{
+    page_waiting(WAIT_ANSWER);
+}
+
+void con_platform_keys_end()
+{
+}
+
+bool con_platform_key(std::string& key)
+{
+    con_flush();
+    return key_read(key_bytes, key, true, next_byte);
+}
+
 // The terminal takes UTF-8.
 std::string con_text(std::string_view text, int)
 {

@@ -20,6 +20,16 @@ std::time_t kalenderzeit()
 
 std::time_t (*uhr)() = kalenderzeit;
 
+namespace {
+// The steady clock's ticks.
+unsigned long long ticks()
+{
+    return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+} // namespace
+
+unsigned long long (*feine_uhr)() = ticks;
+
 // Seeds the generator from the clock, cut to 32 bits. Both seedings of a
 // task read the clock, so tasks set within the same second draw the same.
 static void saeen()
@@ -45,8 +55,7 @@ std::vector<Aufgabe> uebungsliste;
 // from it.
 void ziehung_starten(const Plan& plan)
 {
-    auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
-    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(uhr()) ^ static_cast<unsigned>(fein));
+    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(uhr()) ^ static_cast<unsigned>(feine_uhr()));
     gestartet = true;
 }
 

@@ -35,6 +35,10 @@ enum : short {
 // The clock the generator is seeded from, in whole seconds. Reads the
 // calendar time; tests put a clock of their own here.
 extern std::time_t (*uhr)();
+// A finer clock, which a set's draws are seeded from besides, so that a
+// run started within the same second as another draws otherwise: the
+// steady clock's ticks; the fuzzer puts a fixed one here.
+extern unsigned long long (*feine_uhr)();
 
 // Draws the tasks from `plan` from now on, with a generator seeded once
 // here, instead of the standard drill's draws.

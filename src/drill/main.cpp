@@ -136,25 +136,29 @@ short aufgabe_zeigen(const Aufgabe& g, bool mit_antwort = false)
     return gap;
 }
 
-// Reads the answer to task `g` of row k into Res. Input that does not start
-// with a whole number fitting 32 bits is erased from the row, the rest of
-// its line is dropped and the task waits again where its answer is typed.
+// Reads the answer to task `g` of row k into Res: the digits typed into
+// the gap of its first or second number, or a whole number typed after
+// " = " where the result is asked. Input there that does not start with a
+// whole number fitting 32 bits is erased from the row, the rest of its
+// line is dropped and the task waits again where its answer is typed.
 // Returns false at the end of input.
 bool antwort(const Aufgabe& g)
 {
+    if (g.gefragt != ERGEBNIS) {
+        // The gap takes the digits itself, as many as it has places.
+        std::vector<std::string> ziffern;
+        if (!con_gaps({{k, SPALTE[g.gefragt], luecke(g)}}, ziffern))
+            return false;
+        Res = std::stoi(ziffern[0]);
+        return true;
+    }
     while (!(std::cin >> Res)) {
         if (std::cin.eof())
             return false;
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        if (g.gefragt == ERGEBNIS) {
-            con_goto(k, SPALTE_ANTWORT);
-            con_erase_line();
-        } else {
-            con_goto(k, SPALTE_NR);
-            con_erase_line();
-            aufgabe_zeigen(g);
-        }
+        con_goto(k, SPALTE_ANTWORT);
+        con_erase_line();
     }
     return true;
 }
