@@ -126,7 +126,7 @@ double kopf(Zeichnung& z, const Blatt& blatt, const Seite& seite, bool loesungen
     z.text(seite.breit - RAND - qr_seite - (qr_seite ? 16 : 0) - 80, y, nummer, 12, "F2");
     y -= 34;
     if (!loesungen) {
-        z.text(RAND, y, "Name: ______________________", 13);
+        z.text(RAND, y, "Name: " + (blatt.name.empty() ? std::string("______________________") : blatt.name), 13);
         z.text(RAND + 230, y, "Datum: ____________", 13);
         y -= 26;
     }
@@ -207,7 +207,8 @@ std::vector<Aufgabe> blatt_aufgaben(const Plan& plan, unsigned nummer, int anzah
     return liste;
 }
 
-Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, const std::string& seite)
+Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, const std::string& seite,
+                   const std::string& name)
 {
     Blatt blatt;
     blatt.nummer = nummer;
@@ -218,7 +219,8 @@ Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, c
     blatt.aufgaben = blatt_aufgaben(plan ? *plan : Plan{}, nummer, anzahl);
     blatt.letter = letter;
     if (!seite.empty())
-        blatt.link = seite + (blatt.code.empty() ? "" : "#aufgaben=" + blatt.code);
+        blatt.link = seite + "#aufgaben=" + (blatt.code.empty() ? "standard" : blatt.code);
+    blatt.name = name;
     return blatt;
 }
 

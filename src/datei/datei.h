@@ -44,7 +44,12 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz();
 
 // Writes `daten` as the file `pfad` (a worksheet), whole or not at all:
 // under another name in the same folder, on the disk, then put in place
-// with one rename, over an older file of the name. A folder of the name
-// is refused. False with the reason in `fehler`; nothing is left behind
-// then. On the web the page is handed the file.
-bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler);
+// with one rename, as a new file or over a file that begins with
+// `nur_ueber` (a PDF over a PDF); never as the file `nie` (the record),
+// whether it is there yet or not, also where `pfad` reaches it through a
+// link. A folder of the name is refused, and so is a file of another kind.
+// False with the reason in `fehler`; nothing is left behind then, and a
+// file that was there stays as it was. On the web the page is handed the
+// file.
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
+                     const std::string& nie, std::string& fehler);

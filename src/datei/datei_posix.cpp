@@ -172,6 +172,30 @@ std::string real_path(const std::string& pfad)
     return p;
 }
 
+// Where a write to `pfad` lands, whether it is there yet or not: its
+// symbolic links followed, its folder's real path and its name.
+std::string landing_path(std::string pfad)
+{
+    for (int n = 0; n < 40; ++n) {
+        char ziel[PATH_MAX];
+        ssize_t len = readlink(pfad.c_str(), ziel, sizeof ziel - 1);
+        if (len <= 0)
+            break;
+        std::string link(ziel, static_cast<std::size_t>(len));
+        std::size_t slash = pfad.rfind('/');
+        pfad = link[0] == '/' || slash == std::string::npos ? link : pfad.substr(0, slash + 1) + link;
+    }
+    std::size_t slash = pfad.rfind('/');
+    std::string ordner = slash == std::string::npos ? "." : slash == 0 ? "/" : pfad.substr(0, slash);
+    std::string name = slash == std::string::npos ? pfad : pfad.substr(slash + 1);
+    char* echt = realpath(ordner.c_str(), nullptr);
+    if (!echt)
+        return pfad;
+    std::string p = echt;
+    std::free(echt);
+    return (p == "/" ? "" : p) + "/" + name;
+}
+
 // Syncs the folder of `pfad`, so that a rename in it reaches the disk.
 void sync_folder(const std::string& pfad)
 {
@@ -452,13 +476,38 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz()
     return std::make_unique<Replacing>(real_path(heft_datei_ort()));
 }
 
-bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
+                     const std::string& nie, std::string& fehler)
 {
-    const std::string ziel = real_path(pfad);
-    struct stat st;
-    if (stat(ziel.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const std::string ziel = landing_path(pfad);
+    struct stat st, other;
+    bool da = stat(ziel.c_str(), &st) == 0;
+    if (da && S_ISDIR(st.st_mode)) {
         fehler = datei_grund(DateiGrund::ORDNER);
         return false;
+    }
+    // The file that is never written, also where another path reaches it
+    // (a link, a hard link), and also before it is made.
+    if (ziel == landing_path(nie)
+        || (da && stat(nie.c_str(), &other) == 0 && st.st_dev == other.st_dev && st.st_ino == other.st_ino)) {
+        fehler = datei_grund(DateiGrund::HEFT);
+        return false;
+    }
+    if (da) {
+        // Only a file that begins as the new one does is replaced.
+        std::string warum;
+        int fd = open_regular(ziel, O_RDONLY, warum);
+        if (fd < 0) {
+            fehler = warum;
+            return false;
+        }
+        std::string anfang(nur_ueber.size(), '\0');
+        ssize_t n = pread(fd, anfang.data(), anfang.size(), 0);
+        close(fd);
+        if (n != static_cast<ssize_t>(anfang.size()) || anfang != nur_ueber) {
+            fehler = datei_grund(DateiGrund::ANDERE_DATEI);
+            return false;
+        }
     }
     std::string neu = new_file(ziel, daten);
     if (neu.empty()) {

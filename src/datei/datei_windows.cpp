@@ -149,6 +149,33 @@ bool read_in_pieces(HANDLE h, const std::function<void(std::string_view)>& stuec
 
 const DWORD SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Whether `a` and `b` are one file: the same file of the same volume where
+// both are there (a hard link too), else the same full path, in any case.
+bool same_file(const std::wstring& a, const std::wstring& b)
+{
+    auto info = [](const std::wstring& p, BY_HANDLE_FILE_INFORMATION& i) {
+        HANDLE h = CreateFileW(p.c_str(), FILE_READ_ATTRIBUTES, SHARING, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &i);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION x, y;
+    if (info(a, x) && info(b, y))
+        return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh
+               && x.nFileIndexLow == y.nFileIndexLow;
+    auto full = [](const std::wstring& p) {
+        wchar_t voll[32768];
+        DWORD n = GetFullPathNameW(p.c_str(), 32768, voll, nullptr);
+        std::wstring w = n > 0 && n < 32768 ? std::wstring(voll, n) : p;
+        for (wchar_t& ch : w)
+            ch = static_cast<wchar_t>(towlower(ch == L'/' ? L'\\' : ch));
+        return w;
+    };
+    return full(a) == full(b);
+}
+
 // Holds the mutex of the record at `p` while it lives: one drill at a
 // time appends to the record or replaces it.
 struct Lock {
@@ -431,13 +458,33 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz()
     return std::make_unique<Replacing>(path());
 }
 
-bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
+                     const std::string& nie, std::string& fehler)
 {
     const std::wstring ziel = wide(pfad);
     DWORD art = GetFileAttributesW(ziel.c_str());
     if (art != INVALID_FILE_ATTRIBUTES && (art & FILE_ATTRIBUTE_DIRECTORY)) {
         fehler = datei_grund(DateiGrund::ORDNER);
         return false;
+    }
+    if (same_file(ziel, wide(nie))) {
+        fehler = datei_grund(DateiGrund::HEFT);
+        return false;
+    }
+    if (art != INVALID_FILE_ATTRIBUTES) {
+        // Only a file that begins as the new one does is replaced.
+        HANDLE h = CreateFileW(ziel.c_str(), GENERIC_READ, SHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::string anfang(nur_ueber.size(), '\0');
+        DWORD n = 0;
+        bool gleich = h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK
+                      && read_at_offset(h, 0, anfang.data(), static_cast<DWORD>(anfang.size()), n) && n == anfang.size()
+                      && anfang == nur_ueber;
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        if (!gleich) {
+            fehler = datei_grund(DateiGrund::ANDERE_DATEI);
+            return false;
+        }
     }
     std::wstring neu = new_file(ziel, daten);
     DWORD code = GetLastError();

@@ -24,6 +24,10 @@ std::string datei_grund(DateiGrund grund)
         return "der symbolische Verweis zeigt auf keine Datei";
     case DateiGrund::FREMD:
         return "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)";
+    case DateiGrund::ANDERE_DATEI:
+        return "die Datei gibt es schon, und sie ist kein PDF; ein Arbeitsblatt ersetzt nur ein PDF";
+    case DateiGrund::HEFT:
+        return "das ist das Heft der Kinder; ein Arbeitsblatt wird nie dorthin geschrieben";
     case DateiGrund::LEER:
         return "die Datei ist leer, kein Heft von kopfrechnen";
     }

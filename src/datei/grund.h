@@ -16,5 +16,7 @@ enum class DateiGrund {
     VERWEIS,       // a symbolic link that points nowhere
     FREMD,         // a file that is not the program's record
     LEER,          // an empty file where a record is wanted
+    ANDERE_DATEI,  // a file of another kind where a worksheet would replace it
+    HEFT,          // the record, where a worksheet would go
 };
 std::string datei_grund(DateiGrund grund);

@@ -292,6 +292,12 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             if (gegeben.count(nur))
                 fehler(aufruf, std::string("--") + nur + " gibt es nur mit --worksheet");
     }
+    if (aufruf.was == Aufruf::BLATT) {
+        // What does not shape a sheet has no place beside it.
+        for (const char* nicht : {"mistakes", "practice", "seconds", "no-record"})
+            if (gegeben.count(nicht))
+                fehler(aufruf, std::string("--") + nicht + " geht nicht zusammen mit --worksheet");
+    }
     if (aufruf.was == Aufruf::FEHLER)
         aufruf.fehler += "\nHilfe: kopfrechnen --help";
     return aufruf;

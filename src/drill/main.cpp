@@ -192,9 +192,10 @@ bool arbeitsblatt(const Aufruf& aufruf, std::string& text, std::string& fehler)
         nummer = static_cast<unsigned>((static_cast<unsigned long long>(std::time(nullptr)) ^ fein) % BLATT_NUMMER_MAX) + 1;
     }
     const Blatt blatt =
-        blatt_machen(aufruf.mit_plan ? &aufruf.plan : nullptr, nummer, aufruf.anzahl, aufruf.letter, aufruf.link);
+        blatt_machen(aufruf.mit_plan ? &aufruf.plan : nullptr, nummer, aufruf.anzahl, aufruf.letter, aufruf.link,
+                     aufruf.name);
     std::string warum;
-    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blatt), warum)) {
+    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blatt), BLATT_PDF_ANFANG, heft_datei_ort(), warum)) {
         fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + warum;
         return false;
     }

@@ -102,7 +102,7 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 }
 
 // A worksheet is not written under the fuzzer.
-bool datei_schreiben(const std::string&, std::string_view, std::string& fehler)
+bool datei_schreiben(const std::string&, std::string_view, std::string_view, const std::string&, std::string& fehler)
 {
     fehler = "kein Platz mehr auf dem Datentr\u00e4ger";
     return false;

@@ -253,7 +253,8 @@ TEST(Worksheet, TheLinksQrCodeOpensTheSet)
     for (const auto& [args, want] : std::vector<std::pair<std::vector<std::string>, std::string>>{
              {{"-t", "a20u,s20u", "--link", "https://school.example/kopfrechnen/"},
               "https://school.example/kopfrechnen/#aufgaben=a20u,s20u"},
-             {{"--link=http://127.0.0.1:8000/#aufgaben=m3"}, "http://127.0.0.1:8000/"},
+             // The standard mix: a link that opens the standard drill.
+             {{"--link=http://127.0.0.1:8000/#aufgaben=m3"}, "http://127.0.0.1:8000/#aufgaben=standard"},
          }) {
         std::vector<std::string> all = args;
         all.insert(all.end(), {"-w", pdf});
@@ -314,12 +315,12 @@ TEST(Worksheet, AFileThatCannotBeWrittenLeavesNoneInPart)
 
     // A folder the user may not write to.
     fs::create_directory(scratch.at("zu"));
-    write_file(scratch.at("zu/blatt.pdf"), "the old sheet");
+    write_file(scratch.at("zu/blatt.pdf"), "%PDF-1.4 the old sheet");
     fs::permissions(scratch.at("zu"), fs::perms(0555));
     Lauf zu = run(scratch, {"-w", scratch.at("zu/blatt.pdf")}, true);
     EXPECT_EQ(zu.status, 1);
     EXPECT_NE(zu.err.find(": keine Berechtigung"), std::string::npos) << zu.err;
-    EXPECT_EQ(contents(scratch.at("zu/blatt.pdf")), "the old sheet");
+    EXPECT_EQ(contents(scratch.at("zu/blatt.pdf")), "%PDF-1.4 the old sheet");
     fs::permissions(scratch.at("zu"), fs::perms(0755));
     EXPECT_EQ(std::distance(fs::directory_iterator(scratch.at("zu")), fs::directory_iterator()), 1);
 
@@ -338,13 +339,87 @@ TEST(Worksheet, AFileThatCannotBeWrittenLeavesNoneInPart)
     if (!small.warum.empty())
         GTEST_SKIP() << small.warum;
     const std::string& disk = small.at;
-    write_file(disk + "/blatt.pdf", "the old sheet");
+    write_file(disk + "/blatt.pdf", "%PDF-1.4 the old sheet");
     Lauf voll = run(scratch, {"-t", "a100", "--count", "60", "-w", disk + "/blatt.pdf"});
     EXPECT_EQ(voll.status, 1);
     EXPECT_NE(voll.err.find(": kein Platz mehr auf dem Datentr\u00e4ger"), std::string::npos) << voll.err;
-    EXPECT_EQ(contents(disk + "/blatt.pdf"), "the old sheet");
+    EXPECT_EQ(contents(disk + "/blatt.pdf"), "%PDF-1.4 the old sheet");
     EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1);
 
+}
+
+// A worksheet replaces only a worksheet: a new file, or a PDF. The
+// record, whatever path reaches it and whether it is there yet or not,
+// and any other file are refused with status 1 and stay as they were.
+TEST(Worksheet, ReplacesOnlyAPdfAndNeverTheRecord)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    const std::string heft = scratch.heft();
+    write_file(heft, std::string(HEFT_HEADER) + "2026-12-01 09:00:00;Lea;2026-12-01 08:59:00;;a;1;2 + 3;5;5;ja;2\r\n");
+    const std::string record = contents(heft);
+    write_file(scratch.at("notizen.txt"), "Elternabend am Dienstag\n");
+    write_file(scratch.at("leer.pdf"), "");
+    fs::create_symlink(heft, scratch.at("verweis.pdf"));
+    struct Fall {
+        std::string ziel;
+        int status;
+        const char* warum; // the end of the message, or "" for none
+    } faelle[] = {
+        {heft, 1, "das ist das Heft der Kinder; ein Arbeitsblatt wird nie dorthin geschrieben"},
+        {scratch.at("verweis.pdf"), 1, "das ist das Heft der Kinder; ein Arbeitsblatt wird nie dorthin geschrieben"},
+        {scratch.at("notizen.txt"), 1, "die Datei gibt es schon, und sie ist kein PDF; ein Arbeitsblatt ersetzt nur ein PDF"},
+        {scratch.at("leer.pdf"), 1, "die Datei gibt es schon, und sie ist kein PDF; ein Arbeitsblatt ersetzt nur ein PDF"},
+        {scratch.at("neu.pdf"), 0, ""},
+        {scratch.at("neu.pdf"), 0, ""}, // the sheet of a moment ago, a PDF: replaced
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.ziel);
+        const bool war = fs::exists(f.ziel);
+        const std::string vorher = war ? contents(f.ziel) : "";
+        Lauf l = run(scratch, {"-w", f.ziel});
+        EXPECT_EQ(l.status, f.status) << l.err;
+        if (f.status != 0) {
+            EXPECT_EQ(l.err, "kopfrechnen: Arbeitsblatt \u201e" + f.ziel + "\u201c: " + f.warum + "\n");
+            EXPECT_EQ(contents(f.ziel), vorher);
+        } else {
+            EXPECT_EQ(contents(f.ziel).rfind("%PDF-", 0), 0u);
+        }
+    }
+    EXPECT_EQ(contents(heft), record);
+    EXPECT_TRUE(fs::is_symlink(scratch.at("verweis.pdf")));
+
+    // The record's default place, not made yet: never a sheet there either.
+    Scratch leer;
+    const std::string ort = leer.at("daten/kopfrechnen/heft.csv");
+    fs::create_directories(leer.at("daten/kopfrechnen"));
+    Terminal::Options o;
+    o.env = {"XDG_DATA_HOME=" + leer.at("daten"), "KOPFRECHNEN_HEFT="};
+    o.stdout_pipe = true;
+    o.stderr_file = leer.at("stderr.txt");
+    Terminal t(with_args({"-w", ort}), o);
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 1);
+    EXPECT_FALSE(fs::exists(ort));
+}
+
+// The child's name in the sheet's head; what does not shape a sheet is
+// refused beside it.
+TEST(Worksheet, ForAChildHasHerNameAndRefusesWhatShapesNoSheet)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    const std::string pdf = scratch.at("lea.pdf");
+    ASSERT_EQ(run(scratch, {"-w", pdf, "--learner", "Lea M\u00fcller"}).status, 0);
+    const std::string eins = page_text(pdf, 1);
+    EXPECT_NE(eins.find("Name: Lea M\u00fcller"), std::string::npos) << eins;
+    EXPECT_EQ(eins.find("Name: ___"), std::string::npos) << eins;
+    for (const char* nicht : {"--seconds=5", "--no-record"}) {
+        Lauf l = run(scratch, {"-w", scratch.at("nein.pdf"), nicht});
+        EXPECT_EQ(l.status, 2) << nicht;
+        EXPECT_NE(l.err.find("geht nicht zusammen mit --worksheet"), std::string::npos) << l.err;
+        EXPECT_FALSE(fs::exists(scratch.at("nein.pdf")));
+    }
 }
 
 } // namespace

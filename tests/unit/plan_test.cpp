@@ -403,9 +403,10 @@ TEST(PlanSheets, NeverAskAFactTwiceWhileTheSetHasOthers)
             std::set<long long> asked;
             for (std::size_t n = 0; n < tasks.size(); ++n) {
                 long long fact = aufgabe_fakt(tasks[n]);
-                if (asked.size() < facts.size())
+                if (asked.size() < facts.size()) {
                     ASSERT_FALSE(asked.count(fact)) << "sheet " << sheet << ", task " << n + 1 << ": "
                                                     << aufgabe_text(tasks[n]);
+                }
                 if (asked.size() == facts.size())
                     asked.clear(); // every fact has come: a new round
                 asked.insert(fact);
