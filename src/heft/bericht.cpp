@@ -130,7 +130,7 @@ struct Zeichen {
 };
 const Zeichen STUFEN[LERN_STUFEN] = {
     {"\u00b7", nullptr, "neu"},
-    {"\u2717", ROT, "Fehler offen"},
+    {"\u2717", ROT, "zuletzt falsch"},
     {"\u25cb", GELB, "ge\u00fcbt"},
     {"\u2713", GRUEN, "sicher"},
     {"\u25cf", "\x1b[1;32m", "automatisiert"},
@@ -263,10 +263,12 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     // The summary.
     std::size_t serien = kind.serien_zahl();
     int alle = kind.alle, richtig = kind.richtig;
+    const std::size_t offen = heft_offene_fehler(kind, kind.aufgaben.size()).size();
     text += umbrochen(0,
                       {std::to_string(serien) + (serien == 1 ? " Serie," : " Serien,"),
                        std::to_string(alle) + (alle == 1 ? " Aufgabe," : " Aufgaben,"),
-                       std::to_string(richtig) + " richtig (" + std::to_string(prozent(richtig, alle)) + " %)"},
+                       std::to_string(richtig) + " richtig (" + std::to_string(prozent(richtig, alle)) + " %),",
+                       std::to_string(offen) + " Fehler offen"},
                       spalten);
     text += umbrochen(0, {"ge\u00fcbt vom " + datum(tag_von(kind.erster)), "bis zum " + datum(tag_von(kind.letzter))},
                       spalten);

@@ -43,7 +43,7 @@ LernStufe lern_stufe(const LernFakt& f, unsigned sekunden)
     if (f.versuche == 0)
         return LernStufe::NEU;
     if (!f.letzte[0].richtig)
-        return LernStufe::FEHLER_OFFEN;
+        return LernStufe::ZULETZT_FALSCH;
     if (f.versuche < 3 || !f.letzte[1].richtig || !f.letzte[2].richtig)
         return LernStufe::GEUEBT;
     bool schnell = true;

@@ -19,7 +19,7 @@
 // A fact's level, from its tries in the order of their times:
 enum class LernStufe {
     NEU,           // never tried
-    FEHLER_OFFEN,  // the last try was wrong
+    ZULETZT_FALSCH, // the last try was wrong
     GEUEBT,        // tried, and neither of the two below
     SICHER,        // the last three tries right
     AUTOMATISIERT, // the last three right, each within the seconds, on two days or more

@@ -5,7 +5,10 @@
 #include "datei.h"
 #include "heft.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <string_view>
 #include <ctime>
@@ -176,19 +179,58 @@ void heft_ueben(const std::string& name, unsigned sekunden)
     uebung->mit_verlauf = true;
 }
 
+namespace {
+
+// Of each fact of the child's practice record, the task of its latest try
+// and whether that try was right, gathered anew once rows have come.
+struct FaktLetzter {
+    std::uint32_t zeit = 0, stelle = 0;
+    bool richtig = true;
+    AufgabeNummer nummer = AUFGABE_KEINE;
+};
+std::map<long long, FaktLetzter> fakt_letzte;
+std::uint64_t fakt_letzte_bis = ~std::uint64_t{0};
+
+const std::map<long long, FaktLetzter>& fakten(const HeftStand::Kind& kind)
+{
+    if (fakt_letzte_bis == uebung->zeilen)
+        return fakt_letzte;
+    fakt_letzte.clear();
+    kind.verlauf.for_each([&](AufgabeNummer nummer, const std::vector<LernVersuch>& versuche) {
+        FaktLetzter& f = fakt_letzte[aufgabe_fakt(aufgabe_aus_nummer(nummer))];
+        for (const LernVersuch& v : versuche)
+            if (f.nummer == AUFGABE_KEINE || std::tie(v.zeit, v.stelle) > std::tie(f.zeit, f.stelle))
+                f = {v.zeit, v.stelle, v.richtig, nummer};
+    });
+    fakt_letzte_bis = uebung->zeilen;
+    return fakt_letzte;
+}
+
+} // namespace
+
 PlanStand heft_uebung(const Aufgabe& aufgabe)
 {
     PlanStand u;
     if (!uebung || uebung->kinder.empty())
         return u;
     const HeftStand::Kind& kind = uebung->kinder.begin()->second;
-    const std::vector<LernVersuch>* versuche = kind.verlauf.find(aufgabe_nummer(aufgabe));
+    const AufgabeNummer nummer = aufgabe_nummer(aufgabe);
+    const std::vector<LernVersuch>* versuche = kind.verlauf.find(nummer);
     if (!versuche || versuche->empty())
         return u;
     LernKarte karte = lern_karte(*versuche, uebung_sekunden);
     int heute = static_cast<int>(heft_sekunde(heft_zeitpunkt(jetzt())) / 86400);
     // Two tries in one second: the later in the record is the later.
     long long zuletzt = static_cast<long long>(karte.zuletzt) << 32 | karte.stelle;
+    // An open mistake is its fact's: the form of the fact's last try, while
+    // that was wrong. Another form last wrong is only due again.
+    if (karte.offen) {
+        auto f = fakten(kind).find(aufgabe_fakt(aufgabe));
+        bool offen = f != fakt_letzte.end() && !f->second.richtig && f->second.nummer == nummer;
+        if (!offen)
+            karte.faellig = std::min(karte.faellig, heute);
+        karte.offen = offen;
+    }
     if (karte.offen)
         u = {PlanStand::OFFEN, zuletzt};
     else if (karte.faellig <= heute)

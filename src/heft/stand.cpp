@@ -2,6 +2,7 @@
 #include "stand.h"
 
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 std::size_t HeftStand::Kind::serien_zahl() const
@@ -91,11 +92,19 @@ std::vector<Aufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, st
 
 std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens)
 {
-    // The tasks whose latest try was wrong, the latest first.
-    std::vector<std::tuple<std::uint32_t, std::uint32_t, Aufgabe>> offen;
+    // Each fact's latest try, of any of its forms: a mistake is open while
+    // it was wrong, in the form of that try.
+    struct Letzter {
+        std::uint32_t zuletzt, stelle;
+        bool richtig;
+        AufgabeNummer nummer;
+    };
+    std::map<long long, Letzter> fakten;
     auto dazu = [&](AufgabeNummer nummer, std::uint32_t zuletzt, std::uint32_t stelle, bool richtig) {
-        if (!richtig)
-            offen.push_back({zuletzt, stelle, aufgabe_aus_nummer(nummer)});
+        Letzter l{zuletzt, stelle, richtig, nummer};
+        auto [wo, neu] = fakten.emplace(aufgabe_fakt(aufgabe_aus_nummer(nummer)), l);
+        if (!neu && std::tie(zuletzt, stelle) > std::tie(wo->second.zuletzt, wo->second.stelle))
+            wo->second = l;
     };
     kind.aufgaben.for_each([&](AufgabeNummer s, const HeftStand::AufgabeStand& a) {
         dazu(s, a.zuletzt, a.stelle, a.zuletzt_richtig);
@@ -103,14 +112,19 @@ std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t
     kind.zuletzt.for_each([&](AufgabeNummer s, const HeftStand::Zuletzt& l) {
         dazu(s, l.zuletzt, l.stelle, l.richtig);
     });
-    std::sort(offen.begin(), offen.end(), [](const auto& x, const auto& y) {
-        return std::tie(std::get<0>(x), std::get<1>(x)) > std::tie(std::get<0>(y), std::get<1>(y));
+    // The open ones, the latest first.
+    std::vector<Letzter> offen;
+    for (const auto& f : fakten)
+        if (!f.second.richtig)
+            offen.push_back(f.second);
+    std::sort(offen.begin(), offen.end(), [](const Letzter& x, const Letzter& y) {
+        return std::tie(x.zuletzt, x.stelle) > std::tie(y.zuletzt, y.stelle);
     });
     std::vector<Aufgabe> fehler;
-    for (const auto& o : offen) {
+    for (const Letzter& o : offen) {
         if (fehler.size() >= hoechstens)
             break;
-        fehler.push_back(std::get<2>(o));
+        fehler.push_back(aufgabe_aus_nummer(o.nummer));
     }
     return fehler;
 }

@@ -138,9 +138,11 @@ private:
 // The rows of `zeilen` gathered.
 HeftStand heft_stand(const std::vector<HeftZeile>& zeilen, std::string_view nur = "");
 
-// The open mistakes of `name`: tasks answered wrong and not answered right
-// since (in the same form), the latest first, each once, at most
-// `hoechstens`.
+// The open mistakes of `name`: the facts (aufgabe_fakt) whose latest try,
+// in any of their forms, was wrong, each once, in the form of that try,
+// the latest first, at most `hoechstens`. 8 x _ = 80 answered wrong and
+// then _ x 10 = 80 right is no longer open; two wrong forms of one fact
+// are one open mistake.
 std::vector<Aufgabe> heft_offene_fehler(const std::vector<HeftZeile>& zeilen, std::string_view name,
                                         std::size_t hoechstens);
 std::vector<Aufgabe> heft_offene_fehler(const HeftStand::Kind& kind, std::size_t hoechstens);

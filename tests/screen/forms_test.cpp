@@ -260,7 +260,7 @@ TEST(Forms, AGapTaskCountsForItsFactAndIsAskedAgainInItsForm)
     const std::string report = run(scratch, {"--report", "-l", "Lea"});
     EXPECT_NE(report.find("  3 x (4) = 12        1-mal falsch\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Einmaleins: 0 automatisiert, 0 sicher, 1 ge\u00fcbt,\n"
-                          "            1 Fehler offen, 98 neu\n"), std::string::npos) << report;
+                          "            1 zuletzt falsch, 98 neu\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Einspluseins: 0 automatisiert, 0 sicher, 1 ge\u00fcbt,\n"), std::string::npos) << report;
     // Row 3 of the grid: 3 x 4 open (column 4); row 7: 7 x 3 tried.
     std::istringstream lines(report);

@@ -327,7 +327,7 @@ TEST(HeftReportAndForget, PrintTheRecordAndRemoveAChild)
     ASSERT_TRUE(on_terminal.wait_exit());
     EXPECT_EQ(on_terminal.exit_status(), 0);
     EXPECT_EQ(on_terminal.row(1), "Heft von Lea");
-    EXPECT_EQ(on_terminal.row(2), "1 Serie, 2 Aufgaben, 0 richtig (0 %)");
+    EXPECT_EQ(on_terminal.row(2), "1 Serie, 2 Aufgaben, 0 richtig (0 %), 1 Fehler offen");
     EXPECT_NE(on_terminal.bytes().find("\x1b[31m"), std::string::npos) << "colours on a terminal";
     EXPECT_EQ(on_terminal.bytes().find("\x1b[H"), std::string::npos) << "never a full screen";
 

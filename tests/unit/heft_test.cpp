@@ -197,6 +197,59 @@ TEST(HeftMistakes, AreTheTasksWrongAndNotRightSinceTheLatestFirst)
     EXPECT_TRUE(heft_offene_fehler(rows, "Ida", 10).empty());
 }
 
+// A mistake is open while its fact's last try, in any form, was wrong:
+// 8 x _ = 80 wrong and then _ x 10 = 80 right is none; two wrong forms of
+// one fact are one, asked in the form of its last wrong try. The report's
+// summary, the overview's figure and the mistakes series agree.
+TEST(HeftMistakes, AreOpenByTheirFactsLastTry)
+{
+    const std::string kopf = HEFT_KOPF;
+    auto row = [](const char* zeit, const char* aufgabe, int ergebnis, int antwort) {
+        return std::string("2026-12-0") + zeit + ";Pia;2026-12-01 08:00:00;m2.5.10p;m;1;" + aufgabe + ";"
+               + std::to_string(ergebnis) + ";" + std::to_string(antwort) + ";" + (ergebnis == antwort ? "ja" : "nein")
+               + ";4\r\n";
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::string> open; // the open mistakes, the latest first
+    } cases[] = {
+        {"a right form closes the fact", {row("1 09:00:00", "8 x _ = 80", 10, 9), row("1 09:00:10", "_ x 10 = 80", 8, 8)}, {}},
+        {"two wrong forms are one mistake",
+         {row("1 09:00:00", "8 x _ = 80", 10, 9), row("1 09:00:10", "_ x 10 = 80", 8, 7)},
+         {"_ x 10 = 80"}},
+        {"a division for its multiplication",
+         {row("1 09:00:00", "35 : 5", 7, 6), row("2 09:00:00", "7 x 5", 35, 35), row("2 09:01:00", "3 x 4", 12, 13)},
+         {"3 x 4"}},
+        {"the latest by time, wherever the row stands",
+         {row("3 09:00:00", "2 x 5", 10, 11), row("1 09:00:00", "5 x 5", 25, 24), row("2 09:00:00", "5 x _ = 25", 5, 5)},
+         {"2 x 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = kopf;
+        for (const std::string& r : c.rows)
+            file += r;
+        std::vector<HeftZeile> rows = heft_lesen(file);
+        ASSERT_EQ(rows.size(), c.rows.size());
+        std::vector<std::string> open;
+        for (const Aufgabe& a : heft_offene_fehler(rows, "Pia", 10))
+            open.push_back(aufgabe_text(a));
+        EXPECT_EQ(open, c.open);
+        const std::string n = std::to_string(c.open.size());
+        std::string bericht = heft_bericht(rows, "Pia", "heft.csv", false);
+        EXPECT_NE(bericht.find("richtig (" ), std::string::npos);
+        EXPECT_NE(bericht.find(", " + n + " Fehler offen\n"), std::string::npos) << bericht;
+        std::string uebersicht = heft_uebersicht(rows, "heft.csv");
+        std::string pia = uebersicht.substr(uebersicht.find("Pia"));
+        pia = pia.substr(0, pia.find('\n'));
+        std::istringstream felder(pia.substr(20));
+        std::string serien, anteil, prozent, zuletzt, fehler;
+        felder >> serien >> anteil >> prozent >> zuletzt >> fehler;
+        EXPECT_EQ(fehler, n) << uebersicht;
+    }
+}
+
 TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
 {
     std::string report = heft_bericht(heft_lesen(fixture()), "Lea", "/home/lea/.local/share/kopfrechnen/heft.csv", false);
@@ -208,7 +261,7 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
         fifteen += full;
     const std::string want =
         "Heft von Lea\n"
-        "3 Serien, 10 Aufgaben, 6 richtig (60 %)\n"
+        "3 Serien, 10 Aufgaben, 6 richtig (60 %), 2 Fehler offen\n"
         "ge\u00fcbt vom 01.12.2026 bis zum 03.12.2026\n"
         "\n"
         "Fortschritt: richtig je \u00dcbungstag\n"
@@ -217,8 +270,8 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
         "03.12.2026 " + fifteen + std::string(15, ' ') + "    2/4  50 %\n"
         "\n"
         "Einmaleins: 0 automatisiert, 0 sicher, 4 ge\u00fcbt,\n"
-        "            1 Fehler offen, 95 neu\n"
-        "\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 Fehler offen  \u00b7 neu\n"
+        "            1 zuletzt falsch, 95 neu\n"
+        "\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 zuletzt falsch  \u00b7 neu\n"
         "Zeile mal Spalte; 21 : 7 z\u00e4hlt f\u00fcr 3 x 7\n"
         "automatisiert: zuletzt 3-mal richtig in je 3 s, an 2 Tagen\n"
         "      1   2   3   4   5   6   7   8   9  10\n"
@@ -234,8 +287,8 @@ TEST(HeftReport, GivesTheNumbersTheBarsAndTheGridOfTheRecord)
         " 10   \u00b7   \u00b7   \u25cb   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7   \u00b7\n"
         "\n"
         "Einspluseins: 0 automatisiert, 0 sicher, 1 ge\u00fcbt,\n"
-        "              0 Fehler offen, 99 neu\n"
-        "\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 Fehler offen  \u00b7 neu\n"
+        "              0 zuletzt falsch, 99 neu\n"
+        "\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 zuletzt falsch  \u00b7 neu\n"
         "Zeile plus Spalte; 13 - 5 z\u00e4hlt f\u00fcr 8 + 5\n"
         "automatisiert: zuletzt 3-mal richtig in je 3 s, an 2 Tagen\n"
         "      1   2   3   4   5   6   7   8   9  10\n"
@@ -329,7 +382,7 @@ TEST(HeftReport, KeepsWithinTheWidthAskedFor)
     // head of a long name on two lines.
     std::string narrow = heft_bericht(stand, "Lea", "heft.csv", false, 3, 32);
     for (const char* line : {
-             "Heft von Lea\n3 Serien, 10 Aufgaben,\n6 richtig (60 %)\n",
+             "Heft von Lea\n3 Serien, 10 Aufgaben,\n6 richtig (60 %), 2 Fehler offen\n",
              "\n    1  2  3  4  5  6  7  8  9 10\n"
              " 1  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7\n"
              " 2  \u00b7  \u00b7  \u00b7  \u00b7  \u25cb  \u00b7  \u00b7  \u00b7  \u00b7  \u25cb\n",

@@ -37,7 +37,7 @@ TEST(Lernstand, TheLevelOfAFactFromItsTries)
          LernStufe::GEUEBT},
         {"one try", {am(heute, 100, 2, true)}, LernStufe::GEUEBT},
         {"wrong, then right", {am(heute - 1, 100, 2, false), am(heute, 100, 2, true)}, LernStufe::GEUEBT},
-        {"right, then wrong", {am(heute - 1, 100, 2, true), am(heute, 100, 2, false)}, LernStufe::FEHLER_OFFEN},
+        {"right, then wrong", {am(heute - 1, 100, 2, true), am(heute, 100, 2, false)}, LernStufe::ZULETZT_FALSCH},
         {"known, given in another order",
          {am(heute, 100, 1, true), am(heute - 2, 100, 2, false), am(heute - 1, 100, 3, true), am(heute - 1, 200, 2, true)},
          LernStufe::AUTOMATISIERT},
@@ -86,7 +86,7 @@ TEST(Lernstand, ATryCountsForExactlyOneFact)
     EXPECT_EQ(stand.fakt(LERN_EINMALEINS, 7, 3), nullptr);
     EXPECT_FALSE(stand.geuebt(LERN_EINSPLUSEINS));
     std::array<int, 5> n = stand.zahlen(LERN_EINMALEINS, LERN_SEKUNDEN);
-    EXPECT_EQ(n[static_cast<int>(LernStufe::FEHLER_OFFEN)], 1);
+    EXPECT_EQ(n[static_cast<int>(LernStufe::ZULETZT_FALSCH)], 1);
     EXPECT_EQ(n[static_cast<int>(LernStufe::NEU)], 99);
 }
 
