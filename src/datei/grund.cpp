@@ -22,8 +22,6 @@ std::string datei_grund(DateiGrund grund)
         return "das ist keine gew\u00f6hnliche Datei (eine FIFO, ein Ger\u00e4t oder ein Socket)";
     case DateiGrund::VERWEIS:
         return "der symbolische Verweis zeigt auf keine Datei";
-    case DateiGrund::FREMD:
-        return "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)";
     case DateiGrund::ANDERE_DATEI:
         return "die Datei gibt es schon, und sie ist kein PDF; ein Arbeitsblatt ersetzt nur ein PDF";
     case DateiGrund::HEFT:

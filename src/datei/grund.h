@@ -14,7 +14,6 @@ enum class DateiGrund {
     ORDNER,        // the path names a folder
     KEINE_DATEI,   // a FIFO, a device, a socket
     VERWEIS,       // a symbolic link that points nowhere
-    FREMD,         // a file that is not the program's record
     LEER,          // an empty file where a record is wanted
     ANDERE_DATEI,  // a file of another kind where a worksheet would replace it
     HEFT,          // the record, where a worksheet would go

@@ -8,7 +8,7 @@ bool heft_anhang(std::string_view anfang, char letztes, std::string_view zeile, 
                  std::string& warum)
 {
     if (!heft_eigene_datei(anfang)) {
-        warum = datei_grund(DateiGrund::FREMD);
+        warum = heft_kopf_warum(anfang);
         return false;
     }
     daten.clear();

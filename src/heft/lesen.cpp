@@ -63,14 +63,18 @@ void HeftLeser::end()
     if (!rest_.empty())
         line(rest_, false);
     rest_.clear();
-    if (header_ == 0 && read_ > 0)
+    if (header_ == 0 && read_ > 0) {
         header_ = -1;
+        why_ = heft_kopf_warum("");
+    }
 }
 
 void HeftLeser::line(std::string_view mit_ende, bool ganz)
 {
     if (header_ == 0) {
         header_ = ganz && heft_eigene_datei(mit_ende) ? 1 : -1;
+        if (header_ < 0)
+            why_ = heft_kopf_warum(mit_ende);
         return;
     }
     if (header_ < 0)

@@ -31,6 +31,8 @@ public:
     bool empty() const { return read_ == 0; }
     // Whether the file starts with the program's header.
     bool own() const { return header_ == 1; }
+    // Why it is not the program's own (heft_kopf_warum()), once read.
+    const std::string& why() const { return why_; }
 
 private:
     void line(std::string_view mit_ende, bool ganz);
@@ -38,4 +40,5 @@ private:
     std::string rest_;         // a line begun in an earlier piece
     std::uint64_t read_ = 0;
     int header_ = 0;           // 0 not read yet, 1 the program's, -1 another
+    std::string why_;
 };

@@ -123,8 +123,7 @@ bool stand_lesen(HeftStand& stand, std::string& fehler)
     }
     leser.end();
     if (!leser.empty() && !leser.own()) {
-        fehler = "kopfrechnen: " + heft_datei_ort()
-                 + " ist nicht das Heft von kopfrechnen (die Datei hat eine andere Kopfzeile)";
+        fehler = "kopfrechnen: " + heft_datei_ort() + ": " + leser.why();
         return false;
     }
     return true;

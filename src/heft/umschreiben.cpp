@@ -36,7 +36,7 @@ bool HeftZeilenweise::end(std::string& neu, std::string& warum)
     neu_ = &neu;
     leser_.end();
     if (!leser_.empty() && !leser_.own()) {
-        warum = datei_grund(DateiGrund::FREMD);
+        warum = leser_.why();
         return false;
     }
     return finish(neu, warum);
@@ -136,7 +136,7 @@ bool HeftDazu::rows(std::size_t n, const std::function<void(const std::string&)>
         return false;
     }
     if (!leser.own()) {
-        warum = datei_grund(DateiGrund::FREMD);
+        warum = leser.why();
         return false;
     }
     return true;

@@ -2,9 +2,11 @@
 // and the rules of a child's name.
 #include "zeile.h"
 
+#include "grund.h"
 #include "text.h"
 
 #include <cstdint>
+#include <vector>
 
 const char HEFT_KOPF[] = "\xef\xbb\xbfZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n";
 
@@ -190,16 +192,76 @@ std::string heft_zeile(const HeftZeile& z)
            + (z.richtig ? "ja" : "nein") + ";" + std::to_string(z.sekunden) + "\r\n";
 }
 
-bool heft_eigene_datei(std::string_view inhalt)
+namespace {
+
+// The first line of `inhalt` without its byte-order mark (a spreadsheet
+// that saved the file again may have dropped it) and its line end, and
+// whether it ended.
+std::string_view erste_zeile(std::string_view inhalt, bool& ganz)
 {
-    std::string_view kopf = HEFT_KOPF;
-    if (inhalt.substr(0, 3) != kopf.substr(0, 3))
-        return false;
+    std::string_view bom = std::string_view(HEFT_KOPF).substr(0, 3);
+    if (inhalt.substr(0, 3) == bom)
+        inhalt.remove_prefix(3);
     std::size_t ende = inhalt.find('\n');
-    std::string_view erste = inhalt.substr(3, ende == std::string_view::npos ? std::string_view::npos : ende - 3);
+    ganz = ende != std::string_view::npos;
+    std::string_view erste = inhalt.substr(0, ganz ? ende : std::string_view::npos);
     if (!erste.empty() && erste.back() == '\r')
         erste.remove_suffix(1);
-    return erste == kopfzeile() && ende != std::string_view::npos;
+    return erste;
+}
+
+// The fields of a header line.
+std::vector<std::string_view> spalten(std::string_view zeile)
+{
+    std::vector<std::string_view> teile;
+    for (std::size_t start = 0;;) {
+        std::size_t ende = zeile.find(';', start);
+        teile.push_back(zeile.substr(start, ende == std::string_view::npos ? std::string_view::npos : ende - start));
+        if (ende == std::string_view::npos)
+            return teile;
+        start = ende + 1;
+    }
+}
+
+// A column's name as a message shows it: in German quotation marks, cut
+// to 30 characters, a control character as '?'.
+std::string zitiert(std::string_view name)
+{
+    std::string s(name.substr(0, 30));
+    for (char& ch : s)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f)
+            ch = '?';
+    return "\u201e" + s + (name.size() > 30 ? "\u2026" : "") + "\u201c";
+}
+
+} // namespace
+
+bool heft_eigene_datei(std::string_view inhalt)
+{
+    bool ganz;
+    return erste_zeile(inhalt, ganz) == kopfzeile() && ganz;
+}
+
+std::string heft_kopf_warum(std::string_view inhalt)
+{
+    bool ganz;
+    std::string_view erste = erste_zeile(inhalt, ganz);
+    if (erste == kopfzeile() && ganz)
+        return "";
+    const std::string fremd = "die Datei ist nicht das Heft von kopfrechnen";
+    std::vector<std::string_view> soll = spalten(kopfzeile()), ist = spalten(erste);
+    if (inhalt.empty())
+        return datei_grund(DateiGrund::LEER);
+    if (!ganz)
+        return fremd + " (sie hat keine ganze Kopfzeile)";
+    for (std::size_t n = 0; n < soll.size() && n < ist.size(); ++n)
+        if (ist[n] != soll[n])
+            return fremd + " (ihre " + std::to_string(n + 1) + ". Spalte hei\u00dft " + zitiert(ist[n]) + ", im Heft "
+                   + zitiert(soll[n]) + ")";
+    if (ist.size() < soll.size())
+        return fremd + " (ihr fehlt die " + std::to_string(ist.size() + 1) + ". Spalte " + zitiert(soll[ist.size()]) + ")";
+    return fremd + " (sie hat eine " + std::to_string(soll.size() + 1) + ". Spalte " + zitiert(ist[soll.size()])
+           + ", das Heft hat " + std::to_string(soll.size()) + ")";
 }
 
 std::int64_t heft_zeitpunkt(std::string_view zeit)

@@ -36,9 +36,17 @@ std::string heft_zeile(const HeftZeile& z);
 // The task as the record writes it: "12 + 5", "7 + _ = 12".
 std::string heft_aufgabe(const HeftZeile& z);
 
-// Whether `inhalt` (a whole file) starts as the program's own file: the
-// byte-order mark and the header row. An empty file is no file yet.
+// Whether `inhalt` (a whole file, or its start) starts as the program's
+// own file: the header row, with or without the byte-order mark before it
+// (a spreadsheet that saved the file again may have dropped it). An empty
+// file is no file yet.
 bool heft_eigene_datei(std::string_view inhalt);
+
+// Why a file that starts with `inhalt` is not the program's record, in
+// German, naming the column that differs ("die Datei ist nicht das Heft
+// von kopfrechnen (ihre 1. Spalte heißt „Datum“, im Heft „Zeit“)"); "" where
+// it is.
+std::string heft_kopf_warum(std::string_view inhalt);
 
 // Reads `zeile` (one line without its line end) as a row; false where it
 // is none.

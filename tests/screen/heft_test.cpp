@@ -226,7 +226,9 @@ TEST(HeftFile, AFileItCannotWriteLeavesTheDrillAsItIsAndIsToldOnce)
         std::string reason;
         bool not_as_root; // so that the folder's permissions hold
     } cases[] = {
-        {scratch.heft(), "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)", false},
+        {scratch.heft(),
+         "die Datei ist nicht das Heft von kopfrechnen (ihre 1. Spalte hei\u00dft \u201eDatum\u201c, im Heft \u201eZeit\u201c)",
+         false},
         {(locked / "heft.csv").string(), "keine Berechtigung", true},
         {(locked / "neu" / "heft.csv").string(), "keine Berechtigung", true},
     };
@@ -361,6 +363,74 @@ TEST(HeftReportAndForget, PrintTheRecordAndRemoveAChild)
         EXPECT_NE(contents(options.stderr_file).find("ist nicht das Heft von kopfrechnen"), std::string::npos);
     }
     EXPECT_EQ(contents(scratch.heft()), foreign);
+}
+
+// A record saved again by a spreadsheet, without its byte-order mark, is
+// the program's own for every reader: the drill appends to it, the report
+// and the overview read it, --import takes it in, --forget rewrites it
+// (with the mark again). A file whose header really differs says which
+// column differs.
+TEST(HeftFile, ARecordWithoutItsByteOrderMarkIsTheProgramsOwn)
+{
+    Scratch scratch;
+    const std::string header = BOM_AND_HEADER.substr(3);
+    const std::string lea = "2026-12-01 09:00:05;Lea;2026-12-01 09:00:00;;m;1;7 x 8;56;54;nein;5\r\n";
+    const std::string tom = "2026-12-01 09:00:20;Tom;2026-12-01 09:00:15;;a;1;12 + 5;17;17;ja;6\r\n";
+    write_file(scratch.heft(), header + lea);
+    Terminal::Options piped = heft_at(scratch.heft());
+    piped.stdout_pipe = true;
+    piped.stderr_file = (scratch.dir / "stderr.txt").string();
+    auto run = [&](std::vector<std::string> args) {
+        Terminal t(with_args(std::move(args)), piped);
+        EXPECT_TRUE(t.wait_exit());
+        EXPECT_EQ(t.exit_status(), 0) << contents(piped.stderr_file);
+        return t.bytes();
+    };
+    EXPECT_NE(run({"--report", "-l", "Lea"}).find("1 Serie, 1 Aufgabe, 0 richtig (0 %), 1 Fehler offen"), std::string::npos);
+    EXPECT_NE(run({"--report", "--all"}).find("Lea "), std::string::npos);
+
+    // The drill appends its rows to it.
+    Terminal drill(with_args({"-l", "Ida"}), heft_at(scratch.heft()));
+    wait_menu(drill);
+    drill.send("a");
+    Task task = wait_task(drill, 1);
+    drill.send(std::to_string(task.answer()) + "\r");
+    ASSERT_TRUE(drill.wait_text(1, 30, "sehr gut")) << drill.dump();
+    drill.send("\x04");
+    ASSERT_TRUE(drill.wait_exit());
+    EXPECT_EQ(contents(scratch.heft()).rfind(header + lea, 0), 0u);
+    EXPECT_NE(contents(scratch.heft()).find(";Ida;"), std::string::npos);
+
+    // Taken in from another file without its mark, and rewritten.
+    write_file(scratch.at("tablet.csv"), header + tom);
+    EXPECT_EQ(run({"--import", scratch.at("tablet.csv")}),
+              scratch.at("tablet.csv") + ": 1 Zeile \u00fcbernommen, 0 waren schon im Heft.\nHeft: " + scratch.heft() + "\n");
+    EXPECT_EQ(contents(scratch.heft()).rfind(BOM_AND_HEADER + lea, 0), 0u) << "the mark is back";
+    EXPECT_NE(contents(scratch.heft()).find(tom), std::string::npos);
+    EXPECT_EQ(run({"--forget", "Tom"}), "Aus dem Heft entfernt: 1 Zeile von Tom.\n");
+    EXPECT_EQ(contents(scratch.heft()).find(";Tom;"), std::string::npos);
+
+    // A header that really differs names its column.
+    struct Fremd {
+        std::string header;
+        const char* warum;
+    } fremde[] = {
+        {"Zeit;Name;Serie;Plan;Taste;Nr;Task;Ergebnis;Antwort;richtig;Sekunden\r\n",
+         "(ihre 7. Spalte hei\u00dft \u201eTask\u201c, im Heft \u201eAufgabe\u201c)"},
+        {"Zeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig\r\n",
+         "(ihr fehlt die 11. Spalte \u201eSekunden\u201c)"},
+        {"Zeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden;Note\r\n",
+         "(sie hat eine 12. Spalte \u201eNote\u201c, das Heft hat 11)"},
+    };
+    for (const Fremd& f : fremde) {
+        write_file(scratch.at("fremd.csv"), f.header + tom);
+        Terminal t(with_args({"--import", scratch.at("fremd.csv")}), piped);
+        ASSERT_TRUE(t.wait_exit());
+        EXPECT_EQ(t.exit_status(), 1);
+        EXPECT_EQ(contents(piped.stderr_file), "kopfrechnen: " + scratch.at("fremd.csv")
+                                                   + " wird nicht \u00fcbernommen: die Datei ist nicht das Heft von kopfrechnen "
+                                                   + f.warum + "; das Heft bleibt, wie es war\n");
+    }
 }
 
 // A name that breaks the rules is refused before any screen.

@@ -14,6 +14,9 @@
 namespace {
 
 const std::string KOPF = HEFT_KOPF;
+// Why a file with the header "Datum;Punkte" is no record: its first column.
+const char* const FREMD =
+    "die Datei ist nicht das Heft von kopfrechnen (ihre 1. Spalte hei\u00dft \u201eDatum\u201c, im Heft \u201eZeit\u201c)";
 
 std::string row(const std::string& zeit, const std::string& name, const std::string& aufgabe, int ergebnis, int antwort)
 {
@@ -66,7 +69,9 @@ TEST(HeftLeser, HandsOnNothingOfAFileThatIsNotTheProgramsOwn)
         {KOPF, false, true},
         {KOPF.substr(0, KOPF.size() - 2), false, false}, // the header cut short
         {"\xef\xbb\xbf" "Datum;Punkte\r\n2026-12-01;17\r\n", false, false},
-        {KOPF.substr(3) + row("2026-12-01 09:00:00", "Lea", "3 x 7", 21, 21), false, false}, // no byte-order mark
+        // Without its byte-order mark, as a spreadsheet may save it again:
+        // the program's own all the same.
+        {KOPF.substr(3) + row("2026-12-01 09:00:00", "Lea", "3 x 7", 21, 21), false, true},
     };
     for (const Case& c : cases) {
         Zeilen z;
@@ -88,13 +93,14 @@ TEST(HeftAnhang, StartsARowOnALineOfItsOwnAndNeverWritesToAForeignFile)
         std::string anfang;
         char letztes;
         bool gut;
-        std::string daten;
+        std::string daten; // or, where it is refused, why
     } cases[] = {
         {KOPF, '\n', true, r},
         {KOPF + "2026-12-01 09:0", '0', true, "\r\n" + r},
         {KOPF + "2026-12-01 09:00:00;Lea\r", '\r', true, "\r\n" + r},
-        {"\xef\xbb\xbf" "Datum;Punkte\r\n", '\n', false, ""},
-        {"", '\n', false, ""},
+        {KOPF.substr(3), '\n', true, r}, // no byte-order mark
+        {"\xef\xbb\xbf" "Datum;Punkte\r\n", '\n', false, "die Datei ist nicht das Heft von kopfrechnen (ihre 1. Spalte hei\u00dft \u201eDatum\u201c, im Heft \u201eZeit\u201c)"},
+        {"", '\n', false, "die Datei ist leer, kein Heft von kopfrechnen"},
     };
     for (const Case& c : cases) {
         std::string daten, warum;
@@ -102,7 +108,7 @@ TEST(HeftAnhang, StartsARowOnALineOfItsOwnAndNeverWritesToAForeignFile)
         if (c.gut)
             EXPECT_EQ(daten, c.daten);
         else
-            EXPECT_EQ(warum, "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)");
+            EXPECT_EQ(warum, c.daten);
     }
 }
 
@@ -163,10 +169,8 @@ TEST(HeftAnhaengen, AppendsTheRowWholeOrLeavesTheFileAsItWas)
         {"a new record, its header alone", KOPF, std::string::npos, true, true, true, KOPF + r, ""},
         {"a last row cut short", KOPF + "2026-12-01 09:0", std::string::npos, true, true, true,
          KOPF + "2026-12-01 09:0\r\n" + r, ""},
-        {"another program's file", fremd, std::string::npos, true, true, true, fremd,
-         "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)"},
-        {"an empty file", "", std::string::npos, true, true, true, "",
-         "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)"},
+        {"another program's file", fremd, std::string::npos, true, true, true, fremd, FREMD},
+        {"an empty file", "", std::string::npos, true, true, true, "", "die Datei ist leer, kein Heft von kopfrechnen"},
         {"a read that fails", KOPF + r, std::string::npos, false, true, true, KOPF + r, "Ein-/Ausgabefehler"},
         {"a full disk, the row half written", KOPF + r, 20, true, true, true, KOPF + r,
          "kein Platz mehr auf dem Datentr\u00e4ger"},
@@ -228,7 +232,7 @@ TEST(HeftOhne, RemovesTheChildsRowsAndKeepsEveryOtherLineInItsPlace)
         {KOPF + ida, KOPF + ida, 0},
         {KOPF, KOPF, 0},
         {"", KOPF, 0},
-        {"\xef\xbb\xbf" "Datum;Punkte\r\n" + ben1, "REFUSED: die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)", 0},
+        {"\xef\xbb\xbf" "Datum;Punkte\r\n" + ben1, "REFUSED: " + std::string(FREMD), 0},
     };
     for (const Case& c : cases) {
         for (std::size_t stueck : {std::size_t{1}, std::size_t{7}, std::size_t{1} << 16}) {
@@ -281,7 +285,7 @@ TEST(HeftDazu, TakesInEachRowOnceAndRefusesAFileThatIsNoRecord)
     EXPECT_TRUE(neu.creates());
     EXPECT_EQ(umgeschrieben(neu, "", 1), KOPF + a);
 
-    for (const auto& [file, reason] : {std::pair{std::string("\xef\xbb\xbf" "Datum;Punkte\r\n"), "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)"},
+    for (const auto& [file, reason] : {std::pair{std::string("\xef\xbb\xbf" "Datum;Punkte\r\n"), FREMD},
                                       std::pair{std::string(""), "die Datei ist leer, kein Heft von kopfrechnen"}}) {
         std::vector<std::string> falsche = {file};
         HeftDazu refused(aus(falsche));

@@ -96,7 +96,7 @@ TEST(HeftRows, OnlyTheProgramsOwnFileIsOne)
     } cases[] = {
         {HEFT_KOPF, true},
         {std::string(HEFT_KOPF).substr(0, std::string(HEFT_KOPF).size() - 2) + "\n", true},
-        {std::string(HEFT_KOPF).substr(3), false},    // no byte-order mark
+        {std::string(HEFT_KOPF).substr(3), true},     // no byte-order mark: saved again by a spreadsheet
         {"\xef\xbb\xbf" "Datum;Punkte\r\n1;2\r\n", false}, // another header
         {std::string(HEFT_KOPF).substr(0, 20), false}, // a header cut short
         {"", false},
