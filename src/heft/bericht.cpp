@@ -193,7 +193,38 @@ std::string fett(bool farben, std::string_view satz, std::size_t spalten)
 // blanks stays whole).
 std::string datei(std::string_view ort, std::size_t spalten)
 {
-    return "Datei: " + (spalten < HEFT_SPALTEN ? zeilen(ort, spalten, 7) : std::string(ort) + "\n");
+    if (spalten >= HEFT_SPALTEN)
+        return "Datei: " + std::string(ort) + "\n";
+    // The path's parts, each ending after a '/' or a blank, a part wider
+    // than a line cut at its width.
+    const std::size_t breit = spalten > 7 ? spalten - 7 : 1;
+    std::vector<std::string> teile;
+    std::string teil;
+    for (char32_t c : text_code_points(ort)) {
+        teil += text_utf8(c);
+        if (c == '/' || c == ' ' || breite(teil) >= breit) {
+            teile.push_back(teil);
+            teil.clear();
+        }
+    }
+    if (!teil.empty())
+        teile.push_back(teil);
+    std::string text = "Datei: ";
+    std::size_t spalte = 0;
+    for (const std::string& t : teile) {
+        if (spalte > 0 && spalte + breite(t) > breit) {
+            // A blank at a line's end is left off.
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            text += "\n" + std::string(7, ' ');
+            spalte = 0;
+        }
+        text += t;
+        spalte += breite(t);
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text + "\n";
 }
 
 // The tables the child practised: for each, the line of counts, the
