@@ -3,6 +3,7 @@
 #include "drill.h"
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -153,7 +154,38 @@ Aufgabe neue_aufgabe(int operand[2], int& limit)
     return Aufgabe{z, operand[0], operand[1], ERGEBNIS};
 }
 
-int luecke(const Aufgabe& aufgabe)
+int luecke(const Aufgabe& aufgabe, int stelle)
 {
-    return plan_luecke(ziehung, aufgabe);
+    return plan_luecke(ziehung, aufgabe, stelle);
+}
+
+Zeilenspalten zeilenspalten()
+{
+    // The digits of the widest second number, result and remainder the
+    // series may show: the standard drill's two and three, or wider for a
+    // set's (or a mistake's) larger numbers, to the widest a rule has;
+    // a wider number from elsewhere just reaches further, as a long answer
+    // does.
+    int breit[4] = {0, 2, 3, 0};
+    const int oben[4] = {0, 3, 4, 2};
+    auto dazu = [&](int stelle, int n) { breit[stelle] = std::max(breit[stelle], std::min(n, oben[stelle])); };
+    auto ziffern = [](int n) { return static_cast<int>(std::to_string(n < 0 ? 0 : n).size()); };
+    if (mit_plan || T == TASTE_FEHLER || ueben) {
+        for (int stelle : {ZWEITE, ERGEBNIS, REST})
+            dazu(stelle, plan_breite(ziehung, stelle));
+        for (const std::vector<Aufgabe>* liste : {&fehlerliste, &uebungsliste})
+            for (const Aufgabe& a : *liste)
+                for (int stelle : {ZWEITE, ERGEBNIS, REST})
+                    if (stelle != REST || a.mit_rest)
+                        dazu(stelle, ziffern(a.zahl(stelle)));
+    }
+    Zeilenspalten s;
+    s.stelle[ERSTE] = SPALTE_ERSTE;
+    s.stelle[ZWEITE] = static_cast<short>(SPALTE_ZWEITE + breit[ZWEITE] - 2);
+    s.antwort = static_cast<short>(s.stelle[ZWEITE] + 3);
+    s.stelle[ERGEBNIS] = static_cast<short>(s.antwort + breit[ERGEBNIS]);
+    s.stelle[REST] = static_cast<short>(s.stelle[ERGEBNIS] + 3 + breit[REST]);
+    s.leeren = static_cast<short>(s.stelle[ZWEITE] + 2);
+    s.leeren_breit = static_cast<short>(breit[ERGEBNIS] + 4);
+    return s;
 }

@@ -32,6 +32,18 @@ enum : short {
     SPALTE_FALSCH = 55,
 };
 
+// The columns of a series row of the series now: where each place's
+// number ends (the column after it, as posxy() takes it: ERSTE, ZWEITE,
+// ERGEBNIS, REST), where a result is typed, and the columns blanked after
+// Enter. The standard drill's, and every set's to 100, are the SPALTE_
+// columns; a set with larger numbers widens its columns for them, so that
+// every number stands right-aligned in its column.
+struct Zeilenspalten {
+    short stelle[4];
+    short antwort, leeren, leeren_breit;
+};
+Zeilenspalten zeilenspalten();
+
 // The clock the generator is seeded from, in whole seconds. Reads the
 // calendar time; tests put a clock of their own here.
 extern std::time_t (*uhr)();
@@ -70,8 +82,9 @@ void serie_beginnen();
 // asks for: the result, or with a set's missing-number forms another.
 Aufgabe neue_aufgabe(int operand[2], int& limit);
 
-// How many places the gap of `aufgabe` has on the screen.
-int luecke(const Aufgabe& aufgabe);
+// How many places the gap of `aufgabe` at `stelle` (the number asked
+// for where -1) has on the screen.
+int luecke(const Aufgabe& aufgabe, int stelle = -1);
 
 // Writes the rating for `richtig` right answers below the task rows and
 // waits for a key.

@@ -91,65 +91,85 @@ void menue(const std::string& hinweis)
     } while (!ist_menuetaste(T));
 }
 
-// The column just after each place's number on a series row, by place.
-const short SPALTE[] = {SPALTE_ERSTE, SPALTE_ZWEITE, SPALTE_ERGEBNIS};
+// The columns of the series' rows, set as each series begins.
+Zeilenspalten spalten;
+// The remainder typed for a division with remainder, beside Res.
+int rest_antwort = -1;
+
+// The gaps of task `g` on row k, where its answer is typed: its first or
+// second number, or a division's result and its remainder.
+std::vector<ConGap> luecken(const Aufgabe& g)
+{
+    std::vector<ConGap> gaps;
+    for (int stelle : {ERSTE, ZWEITE, ERGEBNIS, REST})
+        if ((stelle == g.gefragt && stelle != ERGEBNIS) || (g.mit_rest && stelle >= ERGEBNIS))
+            gaps.push_back({k, spalten.stelle[stelle], luecke(g, stelle)});
+    return gaps;
+}
 
 // Writes the number `t` of task `g` to end before its column on row k, or
-// where it is the one asked, its gap: one '_' per place the number can
-// have, or with `mit_antwort` the answer read.
+// where it is one asked, its gap: one '_' per place the number can have,
+// or with `mit_antwort` the answer read.
 void stelle_zeigen(const Aufgabe& g, const Teil& t, bool mit_antwort)
 {
-    const short spalte = SPALTE[t.stelle];
+    const short spalte = spalten.stelle[t.stelle];
     if (!t.gefragt) {
         a = t.zahl;
         posxy(spalte, a, k);
         std::cout << a;
     } else if (mit_antwort) {
-        a = Res;
+        a = t.stelle == REST ? rest_antwort : Res;
         posxy(spalte, a, k);
-        std::cout << Res;
+        std::cout << a;
     } else {
-        con_goto(k, static_cast<short>(spalte - luecke(g)));
-        std::cout << std::string(static_cast<std::size_t>(luecke(g)), '_');
+        const int platz = luecke(g, t.stelle);
+        con_goto(k, static_cast<short>(spalte - platz));
+        std::cout << std::string(static_cast<std::size_t>(platz), '_');
     }
 }
 
 // Writes task `g` of row k after its number, its parts in their columns,
 // and leaves the cursor where the answer is typed: after " = " (column
-// 23) where the result is asked, else at the gap. With `mit_antwort` the
-// answer read stands in the gap. Returns the column where the gap starts.
-short aufgabe_zeigen(const Aufgabe& g, bool mit_antwort = false)
+// 23) where the result is asked, else at the first gap. With `mit_antwort`
+// the answer read stands in the gaps.
+void aufgabe_zeigen(const Aufgabe& g, bool mit_antwort = false)
 {
+    // A division with remainder asks its result in a gap too.
+    const bool getippt = g.gefragt == ERGEBNIS && !g.mit_rest;
     aufgabe_teile(g, [&](const Teil& t) {
         if (t.art == Teil::ZEICHEN)
             std::cout << rechenart(g.art).text;
         else if (t.art == Teil::GLEICH)
             std::cout << " = ";
-        else if (!(t.stelle == ERGEBNIS && t.gefragt))
+        else if (t.art == Teil::R)
+            std::cout << " R ";
+        else if (!(t.stelle == ERGEBNIS && getippt))
             stelle_zeigen(g, t, mit_antwort); // a result asked is typed after " = "
     });
-    if (g.gefragt == ERGEBNIS)
-        return SPALTE_ANTWORT;
-    short gap = static_cast<short>(SPALTE[g.gefragt] - luecke(g));
-    if (!mit_antwort)
-        con_goto(k, gap);
-    return gap;
+    if (mit_antwort || getippt)
+        return; // a result asked: the cursor stands after " = "
+    const ConGap erste = luecken(g).front();
+    con_goto(k, static_cast<short>(erste.end - erste.places));
 }
 
 // Reads the answer to task `g` of row k into Res: the digits typed into
-// the gap of its first or second number, or a whole number typed after
-// " = " where the result is asked. Input there that does not start with a
-// whole number fitting 32 bits is erased from the row, the rest of its
-// line is dropped and the task waits again where its answer is typed.
-// Returns false at the end of input.
+// its gaps (the first or second number, or a result and its remainder,
+// the remainder into rest_antwort), or a whole number typed after " = "
+// where the result is asked. Input there that does not start with a whole
+// number fitting 32 bits is erased from the row, the rest of its line is
+// dropped and the task waits again where its answer is typed. Returns
+// false at the end of input.
 bool antwort(const Aufgabe& g)
 {
-    if (g.gefragt != ERGEBNIS) {
-        // The gap takes the digits itself, as many as it has places.
+    rest_antwort = -1;
+    if (g.gefragt != ERGEBNIS || g.mit_rest) {
+        // The gaps take the digits themselves, as many as they have places.
         std::vector<std::string> ziffern;
-        if (!con_gaps({{k, SPALTE[g.gefragt], luecke(g)}}, ziffern))
+        if (!con_gaps(luecken(g), ziffern))
             return false;
         Res = std::stoi(ziffern[0]);
+        if (g.mit_rest)
+            rest_antwort = std::stoi(ziffern[1]);
         return true;
     }
     while (!(std::cin >> Res)) {
@@ -157,27 +177,27 @@ bool antwort(const Aufgabe& g)
             return false;
         std::cin.clear();
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        con_goto(k, SPALTE_ANTWORT);
+        con_goto(k, spalten.antwort);
         con_erase_line();
     }
     return true;
 }
 
 // Shows the answer read again in its place: right-aligned to column 25
-// where the result was asked, else in the gap, the row written anew over
+// where the result was asked, else in its gaps, the row written anew over
 // what was typed.
 void antwort_zeigen(const Aufgabe& g)
 {
-    if (g.gefragt == ERGEBNIS) {
-        con_goto(k, SPALTE_LEEREN);
-        std::cout << "       ";
+    if (g.gefragt == ERGEBNIS && !g.mit_rest) {
+        con_goto(k, spalten.leeren);
+        std::cout << std::string(static_cast<std::size_t>(spalten.leeren_breit), ' ');
         a = Res;
-        posxy(SPALTE_ERGEBNIS, a, k);
+        posxy(spalten.stelle[ERGEBNIS], a, k);
         std::cout << Res;
         return;
     }
     con_goto(k, SPALTE_NR);
-    std::cout << std::string(SPALTE_LEEREN + 7 - SPALTE_NR, ' ');
+    std::cout << std::string(static_cast<std::size_t>(spalten.leeren + spalten.leeren_breit - SPALTE_NR), ' ');
     aufgabe_zeigen(g, true);
 }
 
@@ -309,6 +329,7 @@ int main(int argc, char** argv)
         if (T != 'e') {
             con_cls();
             serie_beginnen();
+            spalten = zeilenspalten();
             heft_serie(T);
             for (k = 1; k <= 10; ++k) {
                 Aufgabe gestellt = neue_aufgabe(operand, limit);
@@ -323,7 +344,7 @@ int main(int argc, char** argv)
                     break;
                 }
                 antwort_zeigen(gestellt);
-                bool richtig = gestellt.erwartet() == Res;
+                bool richtig = gestellt.richtig(Res, rest_antwort);
                 if (richtig) {
                     con_goto(k, SPALTE_SEHR_GUT);
                     ++r;
@@ -333,7 +354,7 @@ int main(int argc, char** argv)
                     ++f;
                     std::cout << "falsch\n";
                 }
-                heft_antwort(k, gestellt, Res, richtig);
+                heft_antwort(k, gestellt, Res, rest_antwort, richtig);
             }
             if (T != 'e')
                 Bewertung(r);

@@ -76,7 +76,7 @@ void heft_gezeigt()
     sitzung.gezeigt = std::chrono::steady_clock::now();
 }
 
-void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig)
+void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, int rest, bool richtig)
 {
     if (!sitzung.schreiben)
         return;
@@ -90,6 +90,8 @@ void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig)
     z.aufgabe = aufgabe;
     z.ergebnis = aufgabe.erwartet();
     z.antwort = antwort;
+    z.ergebnis_rest = aufgabe.erwartet_rest();
+    z.antwort_rest = aufgabe.mit_rest ? rest : -1;
     z.richtig = richtig;
     z.sekunden = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sitzung.gezeigt).count());

@@ -24,8 +24,9 @@ void heft_serie(char taste);
 void heft_gezeigt();
 
 // Task `nr` of the series is judged: the task in the form shown, the
-// answer read and whether it was right. Writes the row.
-void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig);
+// answer read (with a remainder, `rest`; else -1) and whether it was
+// right. Writes the row.
+void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, int rest, bool richtig);
 
 // After the farewell: why the record could not be written, for standard
 // error, or "" when all went well.

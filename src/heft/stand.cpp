@@ -42,8 +42,7 @@ void HeftStand::dazu(const HeftZeile& z)
     tag_->first += z.richtig;
     tag_->second += 1;
     std::uint32_t sekunde = heft_sekunde(zeit);
-    LernVersuch versuch{sekunde, stelle, static_cast<std::uint32_t>(std::min<long>(std::max<long>(z.sekunden, 0), 1L << 30)),
-                        z.richtig};
+    LernVersuch versuch{sekunde, stelle, lern_sekunden(z.aufgabe, z.sekunden), z.richtig};
     k.lernstand.dazu(z.aufgabe, versuch);
     const AufgabeNummer aufgabe = aufgabe_nummer(z.aufgabe);
     if (mit_verlauf)

@@ -73,6 +73,17 @@ bool ist_plan(std::string_view s)
     return true;
 }
 
+// A result or an answer: a whole number, or for a division with remainder
+// the number and its remainder, "7 R 3" (`rest` -1 for none).
+bool mit_rest(std::string_view s, int& wert, int& rest)
+{
+    rest = -1;
+    std::size_t r = s.find(" R ");
+    if (r == std::string_view::npos)
+        return zahl(s, true, wert);
+    return zahl(s.substr(0, r), false, wert) && zahl(s.substr(r + 3), false, rest);
+}
+
 // Whether `taste` is a key a series is chosen with: an operation's letter,
 // the mixed series' or the mistakes'.
 bool ist_taste(char taste)
@@ -123,10 +134,11 @@ bool heft_zeile_lesen(std::string_view zeile, HeftZeile& z)
     if (f[4].size() != 1 || !ist_taste(f[4][0]))
         return false;
     z.taste = f[4][0];
-    if (!zahl(f[5], false, z.nr) || z.nr < 1 || z.nr > 10 || !zahl(f[7], true, z.ergebnis)
-        || !aufgabe_lesen(f[6], z.ergebnis, z.aufgabe))
+    if (!zahl(f[5], false, z.nr) || z.nr < 1 || z.nr > 10 || !mit_rest(f[7], z.ergebnis, z.ergebnis_rest)
+        || !aufgabe_lesen(f[6], z.ergebnis, z.aufgabe, z.ergebnis_rest))
         return false;
-    if (!zahl(f[8], true, z.antwort) || !zahl(f[10], false, z.sekunden))
+    if (!mit_rest(f[8], z.antwort, z.antwort_rest) || (z.antwort_rest >= 0) != (z.ergebnis_rest >= 0)
+        || !zahl(f[10], false, z.sekunden))
         return false;
     if (f[9] != "ja" && f[9] != "nein")
         return false;
@@ -187,9 +199,10 @@ std::string heft_aufgabe(const HeftZeile& z)
 
 std::string heft_zeile(const HeftZeile& z)
 {
+    auto mit_rest = [](int n, int rest) { return std::to_string(n) + (rest >= 0 ? " R " + std::to_string(rest) : ""); };
     return z.zeit + ";" + z.name + ";" + z.serie + ";" + z.plan + ";" + z.taste + ";" + std::to_string(z.nr) + ";"
-           + heft_aufgabe(z) + ";" + std::to_string(z.ergebnis) + ";" + std::to_string(z.antwort) + ";"
-           + (z.richtig ? "ja" : "nein") + ";" + std::to_string(z.sekunden) + "\r\n";
+           + heft_aufgabe(z) + ";" + mit_rest(z.ergebnis, z.ergebnis_rest) + ";" + mit_rest(z.antwort, z.antwort_rest)
+           + ";" + (z.richtig ? "ja" : "nein") + ";" + std::to_string(z.sekunden) + "\r\n";
 }
 
 namespace {

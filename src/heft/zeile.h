@@ -26,6 +26,10 @@ struct HeftZeile {
     Aufgabe aufgabe;    // the task, in the form the child saw it
     int ergebnis = 0;   // the right answer: the number asked for
     int antwort = 0;    // the number read
+    // A division with remainder: the right remainder, and the one read
+    // (written with the result, "7 R 3"); -1 for any other task.
+    int ergebnis_rest = -1;
+    int antwort_rest = -1;
     bool richtig = false;
     long sekunden = 0;  // from the task shown to Enter
 };

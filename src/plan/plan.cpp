@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <set>
+#include <array>
 #include <utility>
 
 namespace {
@@ -71,57 +72,101 @@ std::string_view ohne_blanks(std::string_view s)
     return s;
 }
 
+// The bounds of an a or s rule: any number from 10 to 100, and beyond
+// whole hundreds to 1000.
+constexpr long BIS_MIN = 10, BIS_HUNDERT = 100, BIS_MAX = 1000;
+
+// The forms of a rule, each a letter after its number or rows: what the
+// messages and the set's words call it. To add a form, add a row here and
+// its tasks to aufgaben_der_regel().
+struct Form {
+    char buchstabe;
+    const char* name;
+};
+const Form FORMEN[] = {
+    {'o', "ohne \u00dcbergang"},      {'u', "nur mit \u00dcbergang"},     {'p', "eine Zahl fehlt"},
+    {'e', "Erg\u00e4nzen bis"},        {'z', "Erg\u00e4nzen zum Zehner"},  {'h', "Erg\u00e4nzen zum Hunderter"},
+};
+
+// A form's letter with its name, as the messages name it: "o (ohne
+// Übergang)".
+std::string benannte_form(char buchstabe)
+{
+    for (const Form& f : FORMEN)
+        if (f.buchstabe == buchstabe)
+            return std::string(1, buchstabe) + " (" + f.name + ")";
+    return std::string(1, buchstabe);
+}
+
 // Reads the rest of an a or s rule: the bound, then o or u and p, or for
-// a the Ergänzen e or z alone.
+// a the Ergänzen e, z or h alone.
 bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
 {
     const std::string b = buchstabe_von(z);
     std::size_t at = 0;
     long n = zahl(rest, at);
     if (n < 0) {
-        fehler = plan_zitiert(teil) + ": nach " + b + " fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel "
-                 + b + "20";
+        fehler = plan_zitiert(teil) + ": nach " + b + " fehlt die Zahl, bis zu der gerechnet wird (10 bis 100 oder volle "
+                 "Hunderter bis 1000), zum Beispiel " + b + "20";
         return false;
     }
-    if (n < 10 || n > 100) {
-        fehler = plan_zitiert(teil) + ": die Zahl nach " + b + " muss von 10 bis 100 gehen, zum Beispiel " + b + "20";
+    if (n < BIS_MIN || n > BIS_MAX) {
+        fehler = plan_zitiert(teil) + ": die Zahl nach " + b + " muss von 10 bis 100 gehen oder ein voller Hunderter bis "
+                 "1000 sein, zum Beispiel " + b + "20 oder " + b + "1000";
+        return false;
+    }
+    if (n > BIS_HUNDERT && n % 100 != 0) {
+        fehler = plan_zitiert(teil) + ": \u00fcber 100 nur volle Hunderter, zum Beispiel " + b + "1000";
         return false;
     }
     regel.bis = static_cast<int>(n);
     const std::string zahl_text = b + std::to_string(n);
     for (; at < rest.size(); ++at) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
-        if ((c == 'e' || c == 'z') && z != PLUS) {
-            fehler = plan_zitiert(teil) + ": e und z (Erg\u00e4nzen) gibt es nur bei " + benannt(PLUS) + ", zum Beispiel "
-                     + buchstabe_von(PLUS) + "10e oder " + buchstabe_von(PLUS) + "100z";
+        const bool ergaenzen = c == 'e' || c == 'z' || c == 'h';
+        if (ergaenzen && z != PLUS) {
+            fehler = plan_zitiert(teil) + ": e, z und h (Erg\u00e4nzen) gibt es nur bei " + benannt(PLUS) + ", zum Beispiel "
+                     + buchstabe_von(PLUS) + "10e, " + buchstabe_von(PLUS) + "100z oder " + buchstabe_von(PLUS) + "1000h";
             return false;
         }
-        if (c == 'e' || c == 'z') {
+        if (ergaenzen) {
             if (rest.size() != at + 1 || regel.uebergang || regel.form) {
                 fehler = plan_zitiert(teil) + ": " + c + " (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel "
                          + zahl_text + c;
                 return false;
             }
+            if (c == 'h' && n < 2 * BIS_HUNDERT) {
+                fehler = plan_zitiert(teil) + ": " + benannte_form('h') + " gibt es erst ab " + b + "200, zum Beispiel " + b
+                         + "1000h";
+                return false;
+            }
             regel.form = c;
         } else if ((c == 'o' || c == 'u') && regel.uebergang && regel.uebergang != c) {
-            fehler = plan_zitiert(teil) + ": o (ohne \u00dcbergang) und u (nur mit \u00dcbergang) schlie\u00dfen einander aus, zum Beispiel "
-                     + zahl_text + "o";
+            fehler = plan_zitiert(teil) + ": " + benannte_form('o') + " und " + benannte_form('u')
+                     + " schlie\u00dfen einander aus, zum Beispiel " + zahl_text + "o";
             return false;
         } else if ((c == 'o' || c == 'u') && !regel.uebergang) {
             regel.uebergang = c;
         } else if (c == 'p' && !regel.form) {
             regel.form = 'p';
         } else {
-            fehler = plan_zitiert(teil) + ": nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p "
-                     "(eine Zahl fehlt) stehen" + std::string(z == PLUS ? ", oder allein e oder z (Erg\u00e4nzen)" : "")
-                     + ", zum Beispiel " + zahl_text + "o oder " + zahl_text + "up";
+            fehler = plan_zitiert(teil) + ": nach der Zahl darf nur " + benannte_form('o') + " oder " + benannte_form('u')
+                     + " und " + benannte_form('p') + " stehen"
+                     + std::string(z == PLUS ? ", oder allein e, z oder h (Erg\u00e4nzen)" : "") + ", zum Beispiel "
+                     + zahl_text + "o oder " + zahl_text + "up";
             return false;
         }
     }
     return true;
 }
 
-// Reads the rows of an m or d rule: numbers and ranges separated by '.'.
+// The kinds of a rule of rows beside the times table's own: with tens
+// numbers (m and d), with remainder (d alone).
+const char* const ZEHNER = "mit Zehnerzahlen";
+const char* const MIT_REST = "mit Rest";
+
+// Reads the rows of an m or d rule: numbers and ranges separated by '.',
+// then p, z (with tens numbers) and for d r (with remainder).
 bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
 {
     const std::string b = buchstabe_von(z);
@@ -159,20 +204,53 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
             regel.reihe[reihe] = true;
         if (at == rest.size())
             return true;
-        if ((rest[at] == 'p' || rest[at] == 'P') && at + 1 == rest.size()) {
-            regel.form = 'p';
-            return true;
-        }
-        if (std::isalpha(static_cast<unsigned char>(rest[at]))) {
-            fehler = plan_zitiert(teil) + ": nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel " + b + "2.5.10p";
-            return false;
-        }
+        if (std::isalpha(static_cast<unsigned char>(rest[at])))
+            break;
         if (rest[at] != '.') {
             fehler = form;
             return false;
         }
         ++at;
     }
+    // The letters after the rows.
+    const std::string anders = plan_zitiert(teil) + ": nach den Reihen darf nur p (eine Zahl fehlt) oder z ("
+                               + ZEHNER + ") stehen" + (z == GETEILT ? std::string(", oder allein r (") + MIT_REST + ")" : "")
+                               + ", zum Beispiel " + b + "2.5.10p" + (z == GETEILT ? ", " : " oder ") + b + "3-9z"
+                               + (z == GETEILT ? " oder " + b + "2-9r" : "");
+    for (; at < rest.size(); ++at) {
+        char c = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
+        if (c == 'p' && !regel.form && regel.sorte != 'r') {
+            regel.form = 'p';
+        } else if (c == 'z' && !regel.sorte) {
+            regel.sorte = 'z';
+        } else if (c == 'r' && z != GETEILT) {
+            fehler = plan_zitiert(teil) + ": r (" + MIT_REST + ") gibt es nur bei " + benannt(GETEILT)
+                     + ", zum Beispiel " + buchstabe_von(GETEILT) + "2-9r";
+            return false;
+        } else if (c == 'r' && !regel.sorte && !regel.form && at + 1 == rest.size()) {
+            regel.sorte = 'r';
+        } else if (c == 'r' || (c == 'p' && regel.sorte == 'r')) {
+            fehler = plan_zitiert(teil) + ": r (" + MIT_REST + ") steht allein nach den Reihen, ohne p oder z, zum Beispiel "
+                     + b + "2-9r";
+            return false;
+        } else {
+            fehler = anders;
+            return false;
+        }
+    }
+    // Tens numbers and remainders go with the small times table's rows.
+    if (regel.sorte == 'r' && regel.reihe[1]) {
+        fehler = plan_zitiert(teil) + ": durch 1 bleibt nie ein Rest";
+        return false;
+    }
+    for (int reihe = 11; reihe <= 20; ++reihe)
+        if (regel.sorte && regel.reihe[reihe]) {
+            fehler = plan_zitiert(teil) + ": " + regel.sorte + " (" + (regel.sorte == 'z' ? ZEHNER : MIT_REST)
+                     + ") gibt es nur f\u00fcr die Reihen " + (regel.sorte == 'z' ? "1" : "2") + " bis 10, zum Beispiel " + b
+                     + (regel.sorte == 'z' ? "3-9z" : "2-9r");
+            return false;
+        }
+    return true;
 }
 
 // The chosen rows, ascending, as runs of consecutive rows.
@@ -212,20 +290,32 @@ std::string reihen_text(const PlanRule& regel, const char* trenner, const char* 
     return text;
 }
 
-// Whether adding `x` and `y` goes over a full ten, as a class learns it:
-// their ones make more than ten (8 + 5, 47 + 25). Ones that make exactly
-// ten only reach it (7 + 3, 17 + 3, 45 + 25).
-bool ueber_den_zehner(int x, int y)
+// The place whose digit of `y` crosses: beyond 100 the second number has
+// one digit other than 0, and the crossing is decided at its place alone
+// (458 + 7 at the ones, 452 + 70 at the tens); up to 100 at the ones.
+int stelle_von(int y, int bis)
 {
-    return x % 10 + y % 10 > 10;
+    if (bis <= 100)
+        return 1;
+    return y >= 100 ? 100 : y >= 10 ? 10 : 1;
+}
+
+// Whether adding `x` and `y` goes over a full ten (or hundred), as a class
+// learns it: their digits at the place make more than ten (8 + 5,
+// 47 + 25, 452 + 70). Digits that make exactly ten only reach it (7 + 3,
+// 17 + 3, 45 + 25, 452 + 50).
+bool ueber_den_zehner(int x, int y, int bis)
+{
+    int stelle = stelle_von(y, bis);
+    return x / stelle % 10 + y / stelle % 10 > 10;
 }
 
 // A subtraction x - y goes over the ten exactly when its addition
 // (x - y) + y does (13 - 5, 52 - 27); one that starts from a full ten or
 // ends on one does not (10 - 3, 20 - 15, 15 - 5).
-bool zurueck_ueber_den_zehner(int x, int y)
+bool zurueck_ueber_den_zehner(int x, int y, int bis)
 {
-    return ueber_den_zehner(x - y, y);
+    return ueber_den_zehner(x - y, y, bis);
 }
 
 // Whether a task's crossing of the ten, `mit`, fits the rule's o or u.
@@ -234,12 +324,21 @@ bool passt(char uebergang, bool mit)
     return uebergang == 0 || (uebergang == 'u') == mit;
 }
 
+// Whether `y` has exactly one digit other than 0: a one-digit number, a
+// tens number or a hundreds number.
+bool einfach(int y)
+{
+    while (y >= 10 && y % 10 == 0)
+        y /= 10;
+    return y >= 1 && y <= 9;
+}
+
 // The standard drill's rule for operation `z`: numbers 1 to 50 for + and
 // -, rows 1 to 10 for x and :, as the table has it.
 PlanRule standard(short z)
 {
     PlanRule regel;
-    regel.given = true;
+    regel.art = z;
     if (rechenart(z).reihen) {
         for (int reihe = 1; reihe <= rechenart(z).standard; ++reihe)
             regel.reihe[reihe] = true;
@@ -249,7 +348,110 @@ PlanRule standard(short z)
     return regel;
 }
 
+// Every task of one rule, in the forms it asks; `standard` for the
+// standard drill's rule, which bounds each number of a sum instead of the
+// sum.
+std::vector<Aufgabe> aufgaben_der_regel(const PlanRule& regel, bool standard)
+{
+    const short z = regel.art;
+    std::vector<Aufgabe> aufgaben;
+    const bool gross = regel.bis > BIS_HUNDERT;
+    if (regel.form == 'e' || regel.form == 'z' || regel.form == 'h') {
+        // x + _ = N, x + _ = the next ten or hundred within N: the gap
+        // asked. Beyond 100, Ergänzen bis N starts from a tens number, and
+        // zum Hunderter always from one that is no hundred.
+        const int schritt = regel.form == 'h' || (regel.form == 'e' && gross) ? 10 : 1;
+        const int voll = regel.form == 'h' ? 100 : 10;
+        for (int x = schritt; x < regel.bis; x += schritt) {
+            int ziel = regel.form == 'e' ? regel.bis : (x / voll + 1) * voll;
+            if (ziel <= regel.bis && (regel.form == 'e' || x % voll != 0))
+                aufgaben.push_back({z, x, ziel - x, ZWEITE});
+        }
+        return aufgaben;
+    }
+    switch (z) {
+    case PLUS:
+        // The set bounds the sum; the standard drill bounds each number.
+        // Beyond 100 the second number has one digit other than 0.
+        for (int x = 1; x <= regel.bis; ++x)
+            for (int y = 1; y <= (standard ? regel.bis : regel.bis - x); ++y)
+                if ((!gross || einfach(y)) && passt(regel.uebergang, ueber_den_zehner(x, y, regel.bis)))
+                    aufgaben.push_back({z, x, y});
+        break;
+    case MINUS:
+        // Up to 100 the second number has two digits at most, as its
+        // column on the row: 100 - 100 is left out.
+        for (int x = 1; x <= regel.bis; ++x)
+            for (int y = 1; y <= (gross ? x : std::min(x, static_cast<int>(BIS_HUNDERT) - 1)); ++y)
+                if ((!gross || einfach(y)) && passt(regel.uebergang, zurueck_ueber_den_zehner(x, y, regel.bis)))
+                    aufgaben.push_back({z, x, y});
+        break;
+    case MAL: {
+        // The rows' times table, the other factor 1 to 10, or with tens
+        // numbers 10 to 100; on either side.
+        std::set<std::pair<int, int>> faktoren;
+        for (int reihe = 1; reihe <= 20; ++reihe)
+            if (regel.reihe[reihe])
+                for (int n = 1; n <= 10; ++n) {
+                    int m = regel.sorte == 'z' ? 10 * n : n;
+                    faktoren.emplace(m, reihe);
+                    faktoren.emplace(reihe, m);
+                }
+        for (auto [x, y] : faktoren)
+            aufgaben.push_back({z, x, y});
+        break;
+    }
+    default:
+        for (int reihe = 1; reihe <= 20; ++reihe) {
+            if (!regel.reihe[reihe])
+                continue;
+            for (int n = 1; n <= 10; ++n) {
+                if (regel.sorte == 'r') {
+                    // The quotient 1 to 10, every remainder, the dividend
+                    // at most 100.
+                    for (int r = 1; r < reihe && n * reihe + r <= 100; ++r) {
+                        Aufgabe a{z, n * reihe + r, reihe};
+                        a.mit_rest = true;
+                        aufgaben.push_back(a);
+                    }
+                } else if (regel.sorte == 'z') {
+                    // The row times a tens number, divided by either.
+                    aufgaben.push_back({z, 10 * n * reihe, reihe});
+                    aufgaben.push_back({z, 10 * n * reihe, 10 * n});
+                } else {
+                    aufgaben.push_back({z, n * reihe, reihe});
+                }
+            }
+        }
+        break;
+    }
+    if (regel.form == 'p') {
+        // Each task with each of its three numbers asked for.
+        std::vector<Aufgabe> formen;
+        for (const Aufgabe& a : aufgaben)
+            for (int gefragt : {ERSTE, ZWEITE, ERGEBNIS})
+                formen.push_back({a.art, a.erste, a.zweite, gefragt});
+        aufgaben.swap(formen);
+    }
+    return aufgaben;
+}
+
+// The order of a rule's kind among its operation's rules: the times
+// table's own first, then with tens numbers, then with remainder.
+int sorte_rang(char sorte)
+{
+    return sorte == 0 ? 0 : sorte == 'z' ? 1 : 2;
+}
+
 } // namespace
+
+bool Plan::hat(short art) const
+{
+    for (const PlanRule& r : regeln)
+        if (r.art == art)
+            return true;
+    return false;
+}
 
 std::string plan_zitiert(std::string_view text)
 {
@@ -283,37 +485,44 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
                      + buchstabe_von(PLUS) + "20 oder " + buchstabe_von(MAL) + "3";
             return false;
         }
-        PlanRule& regel = plan.regel[z];
-        if (regel.given) {
-            fehler = plan_zitiert(teil) + ": f\u00fcr " + benannt(z)
-                     + " steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
-            return false;
-        }
+        PlanRule regel;
+        regel.art = z;
         bool gut = rechenart(z).reihen ? reihen_lesen(teil, teil.substr(1), z, regel, fehler)
                                        : grenze_lesen(teil, teil.substr(1), z, regel, fehler);
         if (!gut)
             return false;
-        regel.given = true;
-        if (plan_aufgaben(plan, z).empty()) {
+        // One rule of each kind per operation: a set may hold the times
+        // table and the times table with tens numbers side by side.
+        for (const PlanRule& da : plan.regeln)
+            if (da.art == z && da.sorte == regel.sorte) {
+                fehler = plan_zitiert(teil) + ": f\u00fcr " + benannt(z)
+                         + (regel.sorte ? std::string(" ") + (regel.sorte == 'z' ? ZEHNER : MIT_REST) : std::string())
+                         + " steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
+                return false;
+            }
+        if (aufgaben_der_regel(regel, false).empty()) {
             fehler = plan_zitiert(teil) + ": bis " + std::to_string(regel.bis) + " geht keine Aufgabe \u00fcber den Zehner";
             return false;
         }
+        plan.regeln.push_back(regel);
     }
+    std::stable_sort(plan.regeln.begin(), plan.regeln.end(), [](const PlanRule& x, const PlanRule& y) {
+        return x.art != y.art ? x.art < y.art : sorte_rang(x.sorte) < sorte_rang(y.sorte);
+    });
     return true;
 }
 
 std::string plan_code(const Plan& plan)
 {
     std::string code;
-    for (short z = PLUS; z < RECHENART_ENDE; ++z) {
-        const PlanRule& regel = plan.regel[z];
-        if (!regel.given)
-            continue;
+    for (const PlanRule& regel : plan.regeln) {
         if (!code.empty())
             code += ',';
-        code += rechenart(z).buchstabe;
-        if (rechenart(z).reihen) {
+        code += rechenart(regel.art).buchstabe;
+        if (rechenart(regel.art).reihen) {
             code += reihen_text(regel, ".", "-");
+            if (regel.sorte)
+                code += regel.sorte;
         } else {
             code += std::to_string(regel.bis);
             if (regel.uebergang)
@@ -328,21 +537,24 @@ std::string plan_code(const Plan& plan)
 std::vector<std::string> plan_teile(const Plan& plan)
 {
     std::vector<std::string> teile;
-    for (short z = PLUS; z < RECHENART_ENDE; ++z) {
-        const PlanRule& regel = plan.regel[z];
-        if (!regel.given)
-            continue;
+    for (const PlanRule& regel : plan.regeln) {
+        const Rechenart& art = rechenart(regel.art);
         if (!teile.empty())
             teile.back() += ",";
         std::string text = teile.empty() ? "Plan: " : "";
         if (regel.form == 'e') {
             text += "Erg\u00e4nzen bis " + std::to_string(regel.bis);
-        } else if (regel.form == 'z') {
-            text += "Erg\u00e4nzen zum Zehner, bis " + std::to_string(regel.bis);
-        } else if (rechenart(z).reihen) {
-            text += std::string(rechenart(z).reihen_wort) + " " + reihen_text(regel, ", ", " bis ");
+        } else if (regel.form == 'z' || regel.form == 'h') {
+            text += std::string(regel.form == 'z' ? "Erg\u00e4nzen zum Zehner" : "Erg\u00e4nzen zum Hunderter") + ", bis "
+                    + std::to_string(regel.bis);
+        } else if (art.reihen && regel.sorte == 'z') {
+            text += std::string(art.wort) + " " + ZEHNER + ", Reihen " + reihen_text(regel, ", ", " bis ");
+        } else if (art.reihen && regel.sorte == 'r') {
+            text += std::string(art.reihen_wort) + " " + reihen_text(regel, ", ", " bis ") + ", " + MIT_REST;
+        } else if (art.reihen) {
+            text += std::string(art.reihen_wort) + " " + reihen_text(regel, ", ", " bis ");
         } else {
-            text += std::string(rechenart(z).wort) + " bis " + std::to_string(regel.bis);
+            text += std::string(art.wort) + " bis " + std::to_string(regel.bis);
             if (regel.uebergang == 'o')
                 text += " ohne \u00dcbergang";
             else if (regel.uebergang == 'u')
@@ -365,74 +577,54 @@ std::string plan_beschreibung(const Plan& plan)
 
 std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z)
 {
-    bool eigene = plan.regel[z].given;
-    const PlanRule regel = eigene ? plan.regel[z] : standard(z);
     std::vector<Aufgabe> aufgaben;
-    if (regel.form == 'e' || regel.form == 'z') {
-        // x + _ = N, or x + _ = the next ten within N: the gap asked.
-        for (int x = 1; x < regel.bis; ++x) {
-            int ziel = regel.form == 'e' ? regel.bis : (x / 10 + 1) * 10;
-            if (ziel <= regel.bis && (regel.form == 'e' || x % 10 != 0))
-                aufgaben.push_back({z, x, ziel - x, ZWEITE});
-        }
-        return aufgaben;
-    }
-    switch (z) {
-    case PLUS:
-        // The set bounds the sum; the standard drill bounds each number.
-        for (int x = 1; x <= regel.bis; ++x)
-            for (int y = 1; y <= (eigene ? regel.bis - x : regel.bis); ++y)
-                if (passt(regel.uebergang, ueber_den_zehner(x, y)))
-                    aufgaben.push_back({z, x, y});
-        break;
-    case MINUS:
-        for (int x = 1; x <= regel.bis; ++x)
-            for (int y = 1; y <= x; ++y)
-                if (passt(regel.uebergang, zurueck_ueber_den_zehner(x, y)))
-                    aufgaben.push_back({z, x, y});
-        break;
-    case MAL: {
-        std::set<std::pair<int, int>> faktoren;
-        for (int reihe = 1; reihe <= 20; ++reihe)
-            if (regel.reihe[reihe])
-                for (int n = 1; n <= 10; ++n) {
-                    faktoren.emplace(n, reihe);
-                    faktoren.emplace(reihe, n);
-                }
-        for (auto [x, y] : faktoren)
-            aufgaben.push_back({z, x, y});
-        break;
-    }
-    default:
-        for (int reihe = 1; reihe <= 20; ++reihe)
-            if (regel.reihe[reihe])
-                for (int n = 1; n <= 10; ++n)
-                    aufgaben.push_back({z, n * reihe, reihe});
-        break;
-    }
-    if (regel.form == 'p') {
-        // Each task with each of its three numbers asked for.
-        std::vector<Aufgabe> formen;
-        for (const Aufgabe& a : aufgaben)
-            for (int gefragt : {ERSTE, ZWEITE, ERGEBNIS})
-                formen.push_back({a.art, a.erste, a.zweite, gefragt});
-        aufgaben.swap(formen);
-    }
+    std::set<AufgabeNummer> da;
+    for (const PlanRule& regel : plan.regeln)
+        if (regel.art == z)
+            for (const Aufgabe& a : aufgaben_der_regel(regel, false))
+                if (da.insert(aufgabe_nummer(a)).second)
+                    aufgaben.push_back(a);
+    if (!plan.hat(z))
+        aufgaben = aufgaben_der_regel(standard(z), true);
     return aufgaben;
 }
 
-int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe)
+namespace {
+
+// The digits of `n`.
+int stellen(int n)
 {
-    auto stellen = [](int n) {
-        int d = 1;
-        for (; n >= 10; n /= 10)
-            ++d;
-        return d;
-    };
-    int breit = stellen(aufgabe.erwartet());
+    int d = 1;
+    for (; n >= 10; n /= 10)
+        ++d;
+    return d;
+}
+
+} // namespace
+
+int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe, int stelle)
+{
+    if (stelle < 0)
+        stelle = aufgabe.gefragt;
+    int breit = stellen(aufgabe.zahl(stelle));
+    // The places that number can have within the task's rule: the widest
+    // of its rule's tasks (or of its operation's, for a task from
+    // elsewhere).
+    auto regel = ziehung.regel_von.find(aufgabe_nummer(aufgabe));
+    if (regel != ziehung.regel_von.end())
+        return std::max(breit, ziehung.breiten[static_cast<std::size_t>(regel->second)][static_cast<std::size_t>(stelle)]);
     if (rechenart(aufgabe.art).buchstabe != 0)
         for (const Aufgabe& a : ziehung.aufgaben[aufgabe.art])
-            breit = std::max(breit, stellen(a.zahl(aufgabe.gefragt)));
+            if (a.mit_rest == aufgabe.mit_rest)
+                breit = std::max(breit, stellen(a.zahl(stelle)));
+    return breit;
+}
+
+int plan_breite(const PlanZiehung& ziehung, int stelle)
+{
+    int breit = 0;
+    for (const std::array<int, 4>& b : ziehung.breiten)
+        breit = std::max(breit, b[static_cast<std::size_t>(stelle)]);
     return breit;
 }
 
@@ -474,6 +666,28 @@ void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed)
         ziehung.fakt[z].clear();
         for (const Aufgabe& a : ziehung.aufgaben[z])
             ziehung.fakt[z].push_back(aufgabe_fakt(a));
+    }
+    // Each rule's widest numbers at each place, and the rule of each task
+    // (the first that gives it); the standard rules of the operations the
+    // set has none for.
+    ziehung.regel_von.clear();
+    ziehung.breiten.clear();
+    std::vector<std::pair<PlanRule, bool>> regeln;
+    for (const PlanRule& r : plan.regeln)
+        regeln.push_back({r, false});
+    for (short z = PLUS; z < RECHENART_ENDE; ++z)
+        if (!plan.hat(z))
+            regeln.push_back({standard(z), true});
+    for (const auto& [regel, std_regel] : regeln) {
+        std::array<int, 4> breit = {1, 1, 1, 0};
+        for (const Aufgabe& a : aufgaben_der_regel(regel, std_regel)) {
+            ziehung.regel_von.emplace(aufgabe_nummer(a), static_cast<int>(ziehung.breiten.size()));
+            for (int stelle : {ERSTE, ZWEITE, ERGEBNIS, REST})
+                if (stelle != REST || a.mit_rest)
+                    breit[static_cast<std::size_t>(stelle)] = std::max(breit[static_cast<std::size_t>(stelle)],
+                                                                        stellen(a.zahl(stelle)));
+        }
+        ziehung.breiten.push_back(breit);
     }
     ziehung.letzte = Aufgabe{};
     plan_neue_serie(ziehung);
@@ -544,7 +758,7 @@ short arten_der_taste(const PlanZiehung& ziehung, char taste, bool arten[RECHENA
     }
     bool keine = true;
     for (short o = PLUS; o < RECHENART_ENDE; ++o) {
-        arten[o] = ziehung.plan.regel[o].given;
+        arten[o] = ziehung.plan.hat(o);
         keine = keine && !arten[o];
     }
     if (keine)

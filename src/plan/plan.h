@@ -20,7 +20,9 @@
 #include "aufgabe.h"
 
 #include <functional>
+#include <array>
 #include <random>
+#include <unordered_map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,18 +31,25 @@
 
 // One rule of a set: an operation and what its tasks may be.
 struct PlanRule {
-    bool given = false;     // the set has a rule for this operation
-    int bis = 0;            // a, s: the largest sum or first number
+    short art = 0;          // the operation
+    char sorte = 0;         // m, d: 0 the times table, 'z' with tens
+                            // numbers (10 to 100); d: 'r' with remainder
+    int bis = 0;            // a, s: the largest sum or first number (10
+                            // to 100, or whole hundreds to 1000)
     char uebergang = 0;     // a, s: 0 (any), 'o' (none) or 'u' (always)
     char form = 0;          // 0 the result asked; 'p' any of the three
                             // numbers (eine Zahl fehlt); a: 'e' x + _ = N,
-                            // 'z' x + _ = the next ten (Ergänzen)
+                            // 'z' and 'h' x + _ = the next ten or hundred
+                            // (Ergänzen)
     bool reihe[21] = {};    // m, d: the rows 1 to 20 chosen
 };
 
-// A parsed set: a rule per operation, by its code (index 0 unused).
+// A parsed set: its rules in the order a, s, m, d, an operation's times
+// table before its tens numbers and its remainder.
 struct Plan {
-    PlanRule regel[RECHENART_ENDE];
+    std::vector<PlanRule> regeln;
+    // Whether the set has a rule for operation `art`.
+    bool hat(short art) const;
 };
 
 // Parses `code`. Letters may be upper or lower case, and blanks around a
@@ -88,11 +97,20 @@ struct PlanZiehung {
     std::vector<int> offen[RECHENART_ENDE];        // those not drawn yet in the series
     std::set<long long> fakten;                    // the facts that have come in the series
     Aufgabe letzte;                                // the task drawn last
+    // The widest number each rule's tasks have at each place (digits), and
+    // the rule of each task.
+    std::vector<std::array<int, 4>> breiten;
+    std::unordered_map<AufgabeNummer, int> regel_von;
 };
 
-// How many places the gap of `aufgabe` has on the screen: the digits that
-// the asked number can have within its rule.
-int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe);
+// How many places the gap of `aufgabe` at `stelle` (the number asked for
+// where it is -1) has on the screen: the digits that the number can have
+// within its rule.
+int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe, int stelle = -1);
+
+// The digits of the widest number at `stelle` of any task the set can
+// give, for the columns of the task rows.
+int plan_breite(const PlanZiehung& ziehung, int stelle);
 
 // Starts drawing from `plan` with the generator seeded once by `seed`.
 void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed);

@@ -185,7 +185,7 @@ TEST_P(RefusedTest, EndsWithStatus2BeforeAnyScreen)
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, RefusedTest, testing::Values(
     Refused{"range", {"--tasks", "a5"},
-            "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
+            "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000"},
     Refused{"row", {"-t", "m2.21"},
             "kopfrechnen: Aufgaben: \u201em2.21\u201c: die Reihe 21 gibt es nicht; die Reihen gehen von 1 bis 20"},
     Refused{"twice", {"-t", "a20,a30"},

@@ -120,7 +120,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
         {{"--tasks"}, "kopfrechnen: nach --tasks fehlt ein Wert"},
         {{"-t"}, "kopfrechnen: nach -t fehlt ein Wert"},
         {{"--help=1"}, "kopfrechnen: --help nimmt keinen Wert"},
-        {{"-t", "a5"}, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
+        {{"-t", "a5"}, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000"},
         {{"--tasks="}, "kopfrechnen: Aufgaben: Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas"},
         {{"-w", "b.pdf", "--count", "9"}, "kopfrechnen: Anzahl \u201e9\u201c: eine ganze Zahl von 10 bis 60, zum Beispiel --count 40"},
         {{"-w", "b.pdf", "--count", "61"}, "kopfrechnen: Anzahl \u201e61\u201c: eine ganze Zahl von 10 bis 60, zum Beispiel --count 40"},

@@ -64,26 +64,26 @@ const Bad bad[] = {
     {"  ", "Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas"},
     {"x3", "\u201ex3\u201c: eine Regel beginnt mit a (plus), s (minus), m (mal) oder d (geteilt), zum Beispiel a20 oder m3"},
     {"20", "\u201e20\u201c: eine Regel beginnt mit a (plus), s (minus), m (mal) oder d (geteilt), zum Beispiel a20 oder m3"},
-    {"a5", "\u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
-    {"a101", "\u201ea101\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
-    {"s99999999999", "\u201es99999999999\u201c: die Zahl nach s muss von 10 bis 100 gehen, zum Beispiel s20"},
-    {"a", "\u201ea\u201c: nach a fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel a20"},
-    {"s-5", "\u201es-5\u201c: nach s fehlt die Zahl, bis zu der gerechnet wird (10 bis 100), zum Beispiel s20"},
-    {"a20x", "\u201ea20x\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, oder allein e oder z (Erg\u00e4nzen), zum Beispiel a20o oder a20up"},
+    {"a5", "\u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000"},
+    {"a101", "\u201ea101\u201c: \u00fcber 100 nur volle Hunderter, zum Beispiel a1000"},
+    {"s99999999999", "\u201es99999999999\u201c: die Zahl nach s muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel s20 oder s1000"},
+    {"a", "\u201ea\u201c: nach a fehlt die Zahl, bis zu der gerechnet wird (10 bis 100 oder volle Hunderter bis 1000), zum Beispiel a20"},
+    {"s-5", "\u201es-5\u201c: nach s fehlt die Zahl, bis zu der gerechnet wird (10 bis 100 oder volle Hunderter bis 1000), zum Beispiel s20"},
+    {"a20x", "\u201ea20x\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, oder allein e, z oder h (Erg\u00e4nzen), zum Beispiel a20o oder a20up"},
     {"s20x", "\u201es20x\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, zum Beispiel s20o oder s20up"},
     {"a20ou", "\u201ea20ou\u201c: o (ohne \u00dcbergang) und u (nur mit \u00dcbergang) schlie\u00dfen einander aus, zum Beispiel a20o"},
-    {"a20pp", "\u201ea20pp\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, oder allein e oder z (Erg\u00e4nzen), zum Beispiel a20o oder a20up"},
+    {"a20pp", "\u201ea20pp\u201c: nach der Zahl darf nur o (ohne \u00dcbergang) oder u (nur mit \u00dcbergang) und p (eine Zahl fehlt) stehen, oder allein e, z oder h (Erg\u00e4nzen), zum Beispiel a20o oder a20up"},
     {"a10ep", "\u201ea10ep\u201c: e (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a10e"},
     {"a100oz", "\u201ea100oz\u201c: z (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a100z"},
     {"a10pe", "\u201ea10pe\u201c: e (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a10e"},
-    {"s20e", "\u201es20e\u201c: e und z (Erg\u00e4nzen) gibt es nur bei a (plus), zum Beispiel a10e oder a100z"},
-    {"m3e", "\u201em3e\u201c: nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel m2.5.10p"},
-    {"d3pp", "\u201ed3pp\u201c: nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel d2.5.10p"},
+    {"s20e", "\u201es20e\u201c: e, z und h (Erg\u00e4nzen) gibt es nur bei a (plus), zum Beispiel a10e, a100z oder a1000h"},
+    {"m3e", "\u201em3e\u201c: nach den Reihen darf nur p (eine Zahl fehlt) oder z (mit Zehnerzahlen) stehen, zum Beispiel m2.5.10p oder m3-9z"},
+    {"d3pp", "\u201ed3pp\u201c: nach den Reihen darf nur p (eine Zahl fehlt) oder z (mit Zehnerzahlen) stehen, oder allein r (mit Rest), zum Beispiel d2.5.10p, d3-9z oder d2-9r"},
     {"m", "\u201em\u201c: nach m fehlen die Reihen (1 bis 20), zum Beispiel m3, m2.5.10 oder m1-10"},
     {"m21", "\u201em21\u201c: die Reihe 21 gibt es nicht; die Reihen gehen von 1 bis 20"},
     {"d0", "\u201ed0\u201c: die Reihe 0 gibt es nicht; die Reihen gehen von 1 bis 20"},
     {"m6-3", "\u201em6-3\u201c: ein Bereich geht von der kleineren zur gr\u00f6\u00dferen Reihe, zum Beispiel m3-6"},
-    {"m3o", "\u201em3o\u201c: nach den Reihen darf nur p (eine Zahl fehlt) stehen, zum Beispiel m2.5.10p"},
+    {"m3o", "\u201em3o\u201c: nach den Reihen darf nur p (eine Zahl fehlt) oder z (mit Zehnerzahlen) stehen, zum Beispiel m2.5.10p oder m3-9z"},
     {"d2..5", "\u201ed2..5\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel d2.5.10 oder d3-6"},
     {"m2.", "\u201em2.\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel m2.5.10 oder m3-6"},
     {"m3-", "\u201em3-\u201c: die Reihen sind Zahlen von 1 bis 20, getrennt durch Punkte, oder Bereiche wie 3-6, zum Beispiel m2.5.10 oder m3-6"},
@@ -233,7 +233,7 @@ const Draws draws[] = {
     {"s20o", 's', difference_up_to(20, 0), 174},
     {"s20u", 's', difference_up_to(20, 1), 36},
     {"s11u", 's', difference_up_to(11, 1), 8},
-    {"s100", 's', difference_up_to(100, -1), 5050},
+    {"s100", 's', difference_up_to(100, -1), 5049}, // 100 - 100 left out: its 100 would not fit the column
     {"m3", 'm', result_asked(times_rows({3})), 19},
     {"m1", 'm', times_rows({1}), 19},
     {"m2.5.10", 'm', times_rows(core), 51},
@@ -277,9 +277,9 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
         std::set<long long> facts;
         bool rules = false;
         for (short z = PLUS; z < RECHENART_ENDE; ++z)
-            rules = rules || plan.regel[z].given;
+            rules = rules || plan.hat(z);
         for (short z = PLUS; z < RECHENART_ENDE; ++z) {
-            bool drawn = d.key == 'g' ? plan.regel[z].given || !rules
+            bool drawn = d.key == 'g' ? plan.hat(z) || !rules
                                       : z == static_cast<short>(std::string(" asmd").find(d.key));
             for (const Aufgabe& a : drawn ? plan_aufgaben(plan, z) : std::vector<Aufgabe>{})
                 facts.insert(aufgabe_fakt(a));
@@ -369,7 +369,7 @@ TEST(PlanDraws, TheMissingNumberIsAnyOfTheThreeAndItsGapFitsTheRule)
             EXPECT_EQ(t.erwartet(), t.zahl(t.gefragt));
             EXPECT_EQ(plan_luecke(ziehung, t), c.luecke[t.gefragt]) << t.erste << " " << t.zweite << " asked " << t.gefragt;
         }
-        if (plan.regel[static_cast<int>(std::string(" asmd").find(c.key))].form == 'p') {
+        if (plan.regeln.front().form == 'p') {
             for (int stelle : {ERSTE, ZWEITE, ERGEBNIS})
                 EXPECT_NEAR(asked[stelle], 1000, 150) << "place " << stelle;
         } else {
@@ -395,7 +395,7 @@ TEST(PlanSheets, NeverAskAFactTwiceWhileTheSetHasOthers)
         ASSERT_TRUE(plan_lesen(c.code, plan, why)) << why;
         std::set<long long> facts;
         for (short z = PLUS; z < RECHENART_ENDE; ++z)
-            if (plan.regel[z].given)
+            if (plan.hat(z))
                 for (const Aufgabe& a : plan_aufgaben(plan, z))
                     facts.insert(aufgabe_fakt(a));
         for (unsigned sheet = 1; sheet <= 100; ++sheet) {
