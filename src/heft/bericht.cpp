@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <cstdio>
 #include <cstdint>
@@ -112,6 +113,10 @@ std::string loesung(const Aufgabe& aufgabe, int ergebnis)
             text += std::string(" ") + aufgabe.zeichen() + " ";
         } else if (t.art == Teil::GLEICH) {
             text += " = ";
+        } else if (t.art == Teil::R) {
+            text += " R ";
+        } else if (t.stelle == REST) {
+            text += std::to_string(t.zahl);
         } else {
             std::string n = std::to_string(t.stelle == ERGEBNIS && t.gefragt ? ergebnis : t.zahl);
             text += t.gefragt && t.stelle != ERGEBNIS ? "(" + n + ")" : n;
@@ -256,11 +261,27 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben, st
                 + umbrochen(0, {std::begin(t.legende), std::end(t.legende)}, spalten);
         text += zeilen("automatisiert: zuletzt 3-mal richtig in je " + std::to_string(sekunden) + " s, an 2 Tagen",
                        spalten);
+        if (stand.lang[tafel])
+            text += zeilen("Antworten mit drei oder mehr Ziffern: eine Sekunde mehr.", spalten);
+        LernFakt nie;
+        if (!t.raster) {
+            // A line per divisor practised: its facts by level.
+            for (int teiler = 2; teiler <= 10; ++teiler) {
+                LernZahlen z = stand.zahlen(tafel, sekunden, teiler);
+                if (z[static_cast<std::size_t>(LernStufe::NEU)] == std::accumulate(z.begin(), z.end(), 0))
+                    continue;
+                std::vector<std::string> teile;
+                for (int stufe = LERN_STUFEN - 1; stufe >= 0; --stufe)
+                    teile.push_back(symbol(STUFEN[stufe], farben) + " " + std::to_string(z[static_cast<std::size_t>(stufe)]));
+                const std::string kopf_text = "durch " + std::to_string(teiler);
+                text += auf(kopf_text, 9) + umbrochen(9, teile, spalten, 2);
+            }
+            continue;
+        }
         text += std::string(kopf, ' ');
         for (int b = 1; b <= 10; ++b)
             text += auf(std::to_string(b), zelle, true);
         text += "\n";
-        LernFakt nie;
         for (int a = 1; a <= 10; ++a) {
             text += auf(std::to_string(a), kopf, true);
             for (int b = 1; b <= 10; ++b) {
@@ -269,6 +290,19 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben, st
                         + symbol(STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))], farben);
             }
             text += "\n";
+        }
+        if (tafel == LERN_ZEHNER) {
+            // What the tens still lack: the facts known by heart in the
+            // times table whose tens form is not.
+            int fehlt = 0;
+            for (int a = 1; a <= 10; ++a)
+                for (int b = 1; b <= 10; ++b) {
+                    const LernFakt* klein = stand.fakt(LERN_EINMALEINS, a, b);
+                    const LernFakt* gross = stand.fakt(LERN_ZEHNER, a, b);
+                    fehlt += klein && lern_stufe(*klein, sekunden) == LernStufe::AUTOMATISIERT
+                             && !(gross && lern_stufe(*gross, sekunden) == LernStufe::AUTOMATISIERT);
+                }
+            text += zeilen("im Einmaleins automatisiert, mit Zehnern noch nicht: " + std::to_string(fehlt), spalten);
         }
     }
     return text;
