@@ -1,8 +1,9 @@
-// How typed answers are written again: the cases whose typed text is made
-// from the task's own numbers (leading zeros, the second number's digit
-// left standing), beyond what a screen script says. The series' rows, the
-// verdicts and answers that are not numbers are screen scripts
-// (tests/scripts/series*.txt, answers-not-a-number.txt).
+// How typed answers are written again and judged, where what is typed or
+// looked for is made from the task's own numbers (its answer with leading
+// zeros, its second number's last digit left standing), which a screen
+// script does not work out. The series' rows, the verdicts and answers
+// that are not numbers are screen scripts (tests/scripts/series*.txt,
+// answers-not-a-number.txt).
 #include "drill_screen.h"
 
 #include <gtest/gtest.h>

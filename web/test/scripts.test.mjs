@@ -32,7 +32,7 @@ const shown = (bytes) => bytes.replace(/[\x00-\x1f\x7f]/g, (c) => `\\x${c.charCo
 
 // Reads the script in `file` into its cases, each a list of steps with its
 // loops unrolled and its names put in.
-export function readScript(file) {
+function readScript(file) {
   const where = path.relative(path.resolve(FOLDER, '..'), file);
   const fail = (no, what) => { throw new Error(`${where}:${no}: ${what}`); };
 
