@@ -152,16 +152,60 @@ double kopf(Zeichnung& z, const Blatt& blatt, const Seite& seite, bool loesungen
 
 // The tasks in columns, down each column first, each with its number and
 // room to write the asked number; with the answers where `loesungen`.
+// The digits of `n`.
+int ziffern(int n)
+{
+    return static_cast<int>(std::to_string(n < 0 ? 0 : n).size());
+}
+
+// The room a known number takes, in digits: three, or as many as the
+// sheet's widest known number has.
+int bekannt_breit(const Blatt& blatt)
+{
+    int breit = 3;
+    for (const Aufgabe& a : blatt.aufgaben)
+        aufgabe_teile(a, [&](const Teil& t) {
+            if (t.art == Teil::ZAHL && !t.gefragt)
+                breit = std::max(breit, ziffern(t.zahl));
+        });
+    return breit;
+}
+
+// The room of a part of a task at `size`, in points: a known number the
+// room of `bekannt` digits, an asked one room for a child's hand (four
+// digits, three for a remainder), a sign its own.
+double teil_breite(const Teil& t, int bekannt, double size)
+{
+    const double ziffer = ZIFFER * size;
+    if (t.art != Teil::ZAHL)
+        return 1.3 * size;
+    if (!t.gefragt)
+        return bekannt * ziffer + (bekannt > 3 ? 0.3 * size : 0); // a blank before a long number
+
+    return (t.stelle == REST ? 3 : 4) * ziffer + 0.6 * size;
+}
+
+// The tasks in columns, down each column first, each with its number and
+// room to write the asked number; with the answers where `loesungen`.
+// Where the widest task would not fit its column, the type is smaller.
 void aufgaben(Zeichnung& z, const Blatt& blatt, const Seite& seite, double oben, bool loesungen)
 {
     const int n = static_cast<int>(blatt.aufgaben.size());
     const int spalten = n <= 24 ? 2 : 3;
     const int zeilen = (n + spalten - 1) / spalten;
-    const double size = spalten == 2 ? 20 : 15;
-    const double ziffer = ZIFFER * size;
+    const double breite = (seite.breit - 2 * RAND) / spalten;
+    const int bekannt = bekannt_breit(blatt);
+    double size = spalten == 2 ? 20 : 15;
+    double weitest = 0;
+    for (const Aufgabe& a : blatt.aufgaben) {
+        double w = 0;
+        aufgabe_teile(a, [&](const Teil& t) { w += teil_breite(t, bekannt, size); });
+        weitest = std::max(weitest, w);
+    }
+    if (26 + weitest > breite - 6)
+        size *= (breite - 6 - 26) / weitest;
     const double platz = oben - RAND - 20;
     const double hoehe = std::min(size * 3.4, platz / zeilen);
-    const double breite = (seite.breit - 2 * RAND) / spalten;
     for (int i = 0; i < n; ++i) {
         const Aufgabe& a = blatt.aufgaben[static_cast<std::size_t>(i)];
         const double x0 = RAND + breite * (i / zeilen);
@@ -170,16 +214,11 @@ void aufgaben(Zeichnung& z, const Blatt& blatt, const Seite& seite, double oben,
         z.text(x0 + 18, y, ".", 9, "F1", 0.45);
         double x = x0 + 26;
         aufgabe_teile(a, [&](const Teil& t) {
+            const double weit = teil_breite(t, bekannt, size);
             if (t.art != Teil::ZAHL) {
-                const std::string zeichen = t.art == Teil::ZEICHEN ? rechenart(a.art).papier : "=";
+                const std::string zeichen = t.art == Teil::ZEICHEN ? rechenart(a.art).papier : t.art == Teil::R ? "R" : "=";
                 z.text(x + 0.35 * size, y, zeichen, size);
-                x += 1.3 * size;
-                return;
-            }
-            // The asked number has room for a child's hand; a known one
-            // the room of three digits.
-            const double weit = t.gefragt ? 4 * ziffer + 0.6 * size : 3 * ziffer;
-            if (t.gefragt) {
+            } else if (t.gefragt) {
                 z.linie(x, y - 4, x + weit, y - 4, 0.8, loesungen ? 0.7 : 0.35);
                 if (loesungen)
                     z.rechts(x + weit - 0.3 * size, y, t.zahl, size, "F2");
