@@ -37,6 +37,19 @@ const Good good[] = {
     {"d1-10p", "d1-10p", "Plan: geteilt durch 1 bis 10, eine Zahl fehlt"},
     {"a10e", "a10e", "Plan: Erg\u00e4nzen bis 10"},
     {"a100Z,m3", "a100z,m3", "Plan: Erg\u00e4nzen zum Zehner, bis 100, Einmaleins 3"},
+    // Year 3: to 1000, Ergänzen to the hundred, tens numbers, remainder.
+    {"a1000", "a1000", "Plan: plus bis 1000"},
+    {"s500up", "s500up", "Plan: minus bis 500 mit \u00dcbergang, eine Zahl fehlt"},
+    {"a1000e", "a1000e", "Plan: Erg\u00e4nzen bis 1000"},
+    {"a1000z", "a1000z", "Plan: Erg\u00e4nzen zum Zehner, bis 1000"},
+    {"a1000h", "a1000h", "Plan: Erg\u00e4nzen zum Hunderter, bis 1000"},
+    {"m3-9z", "m3-9z", "Plan: mal mit Zehnerzahlen, Reihen 3 bis 9"},
+    {"d3-9zp", "d3-9zp", "Plan: geteilt mit Zehnerzahlen, Reihen 3 bis 9, eine Zahl fehlt"},
+    {"m3pz", "m3zp", "Plan: mal mit Zehnerzahlen, Reihen 3, eine Zahl fehlt"},
+    {"d2-9r", "d2-9r", "Plan: geteilt durch 2 bis 9, mit Rest"},
+    {"m1-10,m3-9z", "m1-10,m3-9z", "Plan: Einmaleins 1 bis 10, mal mit Zehnerzahlen, Reihen 3 bis 9"},
+    {"d3r,d3z,a200,d3", "a200,d3,d3z,d3r",
+     "Plan: plus bis 200, geteilt durch 3, geteilt mit Zehnerzahlen, Reihen 3, geteilt durch 3, mit Rest"},
 };
 
 TEST(PlanCode, IsReadAndWrittenAgainInOneForm)
@@ -90,6 +103,19 @@ const Bad bad[] = {
     {"a20,a30", "\u201ea30\u201c: f\u00fcr a (plus) steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen"},
     {"a10u", "\u201ea10u\u201c: bis 10 geht keine Aufgabe \u00fcber den Zehner"},
     {"s10up", "\u201es10up\u201c: bis 10 geht keine Aufgabe \u00fcber den Zehner"},
+    {"a150", "\u201ea150\u201c: \u00fcber 100 nur volle Hunderter, zum Beispiel a1000"},
+    {"a1100", "\u201ea1100\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000"},
+    {"a100h", "\u201ea100h\u201c: h (Erg\u00e4nzen zum Hunderter) gibt es erst ab a200, zum Beispiel a1000h"},
+    {"a1000hp", "\u201ea1000hp\u201c: h (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a1000h"},
+    {"a1000uh", "\u201ea1000uh\u201c: h (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel a1000h"},
+    {"s1000h", "\u201es1000h\u201c: e, z und h (Erg\u00e4nzen) gibt es nur bei a (plus), zum Beispiel a10e, a100z oder a1000h"},
+    {"m11-20z", "\u201em11-20z\u201c: z (mit Zehnerzahlen) gibt es nur f\u00fcr die Reihen 1 bis 10, zum Beispiel m3-9z"},
+    {"d1r", "\u201ed1r\u201c: durch 1 bleibt nie ein Rest"},
+    {"d2-11r", "\u201ed2-11r\u201c: r (mit Rest) gibt es nur f\u00fcr die Reihen 2 bis 10, zum Beispiel d2-9r"},
+    {"d2-9rp", "\u201ed2-9rp\u201c: r (mit Rest) steht allein nach den Reihen, ohne p oder z, zum Beispiel d2-9r"},
+    {"d2-9zr", "\u201ed2-9zr\u201c: r (mit Rest) steht allein nach den Reihen, ohne p oder z, zum Beispiel d2-9r"},
+    {"m3r", "\u201em3r\u201c: r (mit Rest) gibt es nur bei d (geteilt), zum Beispiel d2-9r"},
+    {"m3z,m4z", "\u201em4z\u201c: f\u00fcr m (mal) mit Zehnerzahlen steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen"},
     {"a20,,m3", "Regel 2 ist leer: zwischen zwei Kommas und nach dem letzten muss eine Regel stehen, zum Beispiel a20,m3"},
     {"m3,", "Regel 2 ist leer: zwischen zwei Kommas und nach dem letzten muss eine Regel stehen, zum Beispiel a20,m3"},
 };
@@ -215,6 +241,81 @@ Check to_the_ten(int n)
     };
 }
 
+// Beyond 100: the second number has one digit other than 0, the sum (or
+// the first number) within the bound, and over the ten, or the hundred,
+// is decided at that digit's place alone.
+int einfach_stelle(int y)
+{
+    int stelle = 1;
+    while (y >= 10 && y % 10 == 0) {
+        y /= 10;
+        stelle *= 10;
+    }
+    return y >= 1 && y <= 9 ? stelle : 0;
+}
+bool crosses_at(int x, int y)
+{
+    int stelle = einfach_stelle(y);
+    return x / stelle % 10 + y / stelle % 10 > 10;
+}
+Check big_sum_up_to(int n, int carry)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == PLUS && t.erste >= 1 && einfach_stelle(t.zweite) && t.erste + t.zweite <= n
+               && (carry < 0 || crosses_at(t.erste, t.zweite) == (carry == 1));
+    };
+}
+Check big_difference_up_to(int n, int borrow)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == MINUS && t.erste <= n && einfach_stelle(t.zweite) && t.erste >= t.zweite
+               && (borrow < 0 || crosses_at(t.erste - t.zweite, t.zweite) == (borrow == 1));
+    };
+}
+// Ergänzen zum Hunderter: a tens number that is no hundred, up to the next.
+Check to_the_hundred(int n)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == PLUS && t.gefragt == ZWEITE && t.erste % 10 == 0 && t.erste % 100 != 0
+               && t.erste + t.zweite == (t.erste / 100 + 1) * 100 && t.erste + t.zweite <= n;
+    };
+}
+Check up_to_from_tens(int n)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == PLUS && t.gefragt == ZWEITE && t.erste % 10 == 0 && t.erste >= 10 && t.erste + t.zweite == n;
+    };
+}
+// The rows' times table with tens numbers 10 to 100, on either side.
+bool tens(int n)
+{
+    return n >= 10 && n <= 100 && n % 10 == 0;
+}
+Check times_tens(std::set<int> rows)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == MAL && ((rows.count(t.erste) && tens(t.zweite)) || (rows.count(t.zweite) && tens(t.erste)));
+    };
+}
+Check divided_tens(std::set<int> rows)
+{
+    return [=](const Aufgabe& t) {
+        if (t.art != GETEILT || t.zweite == 0 || t.erste % t.zweite != 0 || t.mit_rest)
+            return false;
+        int q = t.erste / t.zweite;
+        return (rows.count(t.zweite) && tens(q)) || (rows.count(q) && tens(t.zweite));
+    };
+}
+// With remainder: 1 to one less than the divisor, the quotient 1 to 10,
+// the dividend at most 100.
+Check with_remainder(std::set<int> rows)
+{
+    return [=](const Aufgabe& t) {
+        return t.art == GETEILT && t.mit_rest && rows.count(t.zweite) && t.erste <= 100 && t.erste % t.zweite >= 1
+               && t.erste / t.zweite >= 1 && t.erste / t.zweite <= 10 && t.erwartet_rest() == t.erste % t.zweite;
+    };
+}
+
 struct Draws {
     const char* code;
     char key;
@@ -256,6 +357,17 @@ const Draws draws[] = {
     {"m3p", 'm', times_rows({3}), 57},
     {"s11up", 's', difference_up_to(11, 1), 24},
     {"a10e,m3", 'm', result_asked(times_rows({3})), 19},
+    {"a1000", 'a', big_sum_up_to(1000, -1), 22005},
+    {"a1000u", 'a', big_sum_up_to(1000, 1), 6804},
+    {"s1000o", 's', big_difference_up_to(1000, 0), 15229},
+    {"a300", 'a', big_sum_up_to(300, -1), 5205},
+    {"a1000e", 'a', up_to_from_tens(1000), 99},
+    {"a1000h", 'a', to_the_hundred(1000), 90},
+    {"a1000z", 'a', to_the_ten(1000), 900},
+    {"m3-9z", 'm', times_tens({3, 4, 5, 6, 7, 8, 9}), 140},
+    {"d3-9z", 'd', divided_tens({3, 4, 5, 6, 7, 8, 9}), 140},
+    {"d2-9r", 'd', with_remainder({2, 3, 4, 5, 6, 7, 8, 9}), 360},
+    {"m1-10,m3-9z", 'm', either(times_rows({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), times_tens({3, 4, 5, 6, 7, 8, 9})), 226},
 };
 
 // Many series under each rule: every task keeps it and the columns of the
@@ -273,6 +385,9 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
         PlanZiehung ziehung;
         plan_ziehung_starten(ziehung, plan, 12345);
         std::set<std::tuple<short, int, int, int>> seen;
+        bool gross = false;
+        for (const PlanRule& r : plan.regeln)
+            gross = gross || r.bis > 100 || r.sorte;
         // How many facts the key can give.
         std::set<long long> facts;
         bool rules = false;
@@ -293,10 +408,12 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
                 ASSERT_TRUE(d.keeps(t)) << t.erste << " op " << t.art << " " << t.zweite;
                 int answer = t.art == PLUS ? t.erste + t.zweite : t.art == MINUS ? t.erste - t.zweite
                            : t.art == MAL ? t.erste * t.zweite : t.erste / t.zweite;
-                ASSERT_LE(t.zweite, 99);
-                ASSERT_LE(t.erste, 200);
+                // The columns of the rows: within 100 (products and
+                // dividends 200) for year 2's rules, within 1000 beyond.
+                ASSERT_LE(t.zweite, gross ? 999 : 99);
+                ASSERT_LE(t.erste, gross ? 1000 : 200);
                 ASSERT_GE(answer, 0);
-                ASSERT_LE(answer, 200);
+                ASSERT_LE(answer, gross ? 1000 : 200);
                 for (std::size_t before = 0; before < shown.size(); ++before) {
                     if (shown[before] == t) {
                         ASSERT_GE(shown.size(), d.tasks) << "task " << k + 1 << " came before, as task " << before + 1;
@@ -434,6 +551,11 @@ TEST(PlanSheets, AFactIsTheLernstandsAndOtherwiseTheTaskItself)
         {{GETEILT, 35, 5}, {MAL, 7, 5}, true},            {{MINUS, 13, 5}, {PLUS, 8, 5}, true},
         {{MAL, 7, 5}, {MAL, 5, 7}, false},                {{PLUS, 37, 25}, {PLUS, 37, 25, ZWEITE}, true},
         {{PLUS, 37, 25}, {MINUS, 62, 25}, false},         {{MAL, 12, 3}, {MAL, 3, 12}, false},
+        // Tens numbers: the zero taken away, the order kept, in a table of
+        // their own beside the times table's.
+        {{MAL, 60, 4}, {MAL, 6, 40}, true},               {{MAL, 6, 4}, {MAL, 60, 4}, false},
+        {{GETEILT, 280, 40}, {MAL, 7, 40}, true},         {{GETEILT, 280, 7}, {MAL, 40, 7}, true},
+        {{MAL, 60, 4}, {MAL, 4, 60}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(aufgabe_fakt(c.a) == aufgabe_fakt(c.b), c.same) << aufgabe_text(c.a) << " / " << aufgabe_text(c.b);
