@@ -179,9 +179,14 @@ Zeilenspalten zeilenspalten()
                     if (stelle != REST || a.mit_rest)
                         dazu(stelle, ziffern(a.zahl(stelle)));
     }
+    // Everything keeps left of the verdict in column 30, a blank between:
+    // where the widest row would reach further, the task stands further
+    // left (the first number has room to column 4).
+    const int ende = SPALTE_ZWEITE + breit[ZWEITE] - 2 + 3 + breit[ERGEBNIS] + (breit[REST] ? 3 + breit[REST] : 0);
+    const short links = static_cast<short>(std::max(0, ende - (SPALTE_SEHR_GUT - 1)));
     Zeilenspalten s;
-    s.stelle[ERSTE] = SPALTE_ERSTE;
-    s.stelle[ZWEITE] = static_cast<short>(SPALTE_ZWEITE + breit[ZWEITE] - 2);
+    s.stelle[ERSTE] = static_cast<short>(SPALTE_ERSTE - links);
+    s.stelle[ZWEITE] = static_cast<short>(SPALTE_ZWEITE + breit[ZWEITE] - 2 - links);
     s.antwort = static_cast<short>(s.stelle[ZWEITE] + 3);
     s.stelle[ERGEBNIS] = static_cast<short>(s.antwort + breit[ERGEBNIS]);
     s.stelle[REST] = static_cast<short>(s.stelle[ERGEBNIS] + 3 + breit[REST]);
