@@ -613,10 +613,13 @@ int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe, int stelle)
     auto regel = ziehung.regel_von.find(aufgabe_nummer(aufgabe));
     if (regel != ziehung.regel_von.end())
         return std::max(breit, ziehung.breiten[static_cast<std::size_t>(regel->second)][static_cast<std::size_t>(stelle)]);
+    // A division with remainder from elsewhere: as its rule has them, a
+    // result to 10 and a remainder to 9.
+    if (aufgabe.mit_rest)
+        return std::max(breit, stelle == ERGEBNIS ? 2 : 1);
     if (rechenart(aufgabe.art).buchstabe != 0)
         for (const Aufgabe& a : ziehung.aufgaben[aufgabe.art])
-            if (a.mit_rest == aufgabe.mit_rest)
-                breit = std::max(breit, stellen(a.zahl(stelle)));
+            breit = std::max(breit, stellen(a.zahl(stelle)));
     return breit;
 }
 

@@ -422,4 +422,49 @@ TEST(Worksheet, ForAChildHasHerNameAndRefusesWhatShapesNoSheet)
     }
 }
 
+// Year 3 on paper: a division with remainder's gaps "R" between them, the
+// times table with tens, Ergänzen zum Hunderter; every answer of the key
+// right, read with pdftotext.
+TEST(Worksheet, YearThreesTasksAndTheirKey)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    const std::string pdf = scratch.at("jahr3.pdf");
+    ASSERT_EQ(run(scratch, {"-t", "d2-9r,m3-9z,a1000h", "--count", "30", "--sheet", "12", "-w", pdf}).status, 0);
+    const std::string eins = page_text(pdf, 1), zwei = page_text(pdf, 2);
+    EXPECT_NE(eins.find("Plan: Erg\u00e4nzen zum Hunderter, bis 1000, mal mit Zehnerzahlen,"), std::string::npos) << eins;
+    static const std::regex task(R"((\d+)\.\s+(\d+)\s*([+:]|\xc2\xb7)\s*(\d+)\s*=\s*(\d+)(\s+R\s+(\d+))?)");
+    std::map<int, bool> gefunden;
+    int rest = 0;
+    for (auto it = std::sregex_iterator(zwei.begin(), zwei.end(), task); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        const int nr = std::stoi(m[1]), a = std::stoi(m[2]), b = std::stoi(m[4]), c = std::stoi(m[5]);
+        const std::string op = m[3];
+        SCOPED_TRACE(m.str());
+        if (op == "+") {
+            // Ergänzen zum Hunderter: a tens number that is no hundred, to
+            // the next hundred.
+            EXPECT_EQ(a + b, c);
+            EXPECT_EQ(c % 100, 0);
+            EXPECT_EQ(a % 10, 0);
+            EXPECT_NE(a % 100, 0);
+        } else if (op == ":") {
+            ASSERT_TRUE(m[7].matched) << "a division with remainder shows it";
+            const int r = std::stoi(m[7]);
+            EXPECT_EQ(b * c + r, a);
+            EXPECT_GE(r, 1);
+            EXPECT_LT(r, b);
+            ++rest;
+        } else {
+            EXPECT_EQ(a * b, c);
+            EXPECT_TRUE(a % 10 == 0 || b % 10 == 0);
+        }
+        gefunden[nr] = true;
+    }
+    EXPECT_EQ(gefunden.size(), 30u) << zwei;
+    EXPECT_GT(rest, 0);
+    // On the tasks' page each remainder has its two gaps with R between.
+    EXPECT_NE(eins.find(" R "), std::string::npos) << eins;
+}
+
 } // namespace
