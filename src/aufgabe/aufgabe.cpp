@@ -3,14 +3,14 @@
 #include "aufgabe.h"
 
 const Rechenart RECHENARTEN[RECHENART_ENDE] = {
-    {0, 0, "", "", 0, "", "", "", "", nullptr, false, 0, 0, 0},
-    {'a', 1, "       Addition    (a)  ", "Addition", '+', " + ", "+", "plus", "plus", nullptr, false, 50, PLUS,
+    {0, 0, "", "", "", 0, "", "", "", "", nullptr, false, 0, 0, 0},
+    {'a', 1, "       Addition    (a)  ", "Addition", "Ad-di-ti-on", '+', " + ", "+", "plus", "plus", nullptr, false, 50, PLUS,
      LERN_EINSPLUSEINS},
-    {'s', 2, "    Subtraktion    (s)  ", "Subtraktion", '-', " - ", "-", "minus", "minus", nullptr, false, 50, PLUS,
+    {'s', 2, "    Subtraktion    (s)  ", "Subtraktion", "Sub-trak-ti-on", '-', " - ", "-", "minus", "minus", nullptr, false, 50, PLUS,
      LERN_EINSPLUSEINS},
-    {'m', 3, " Multiplikation    (m)  ", "Multiplikation", 'x', " x ", "\u00b7", "mal", "mal", "Einmaleins", true, 10,
+    {'m', 3, " Multiplikation    (m)  ", "Multiplikation", "Mul-ti-pli-ka-ti-on", 'x', " x ", "\u00b7", "mal", "mal", "Einmaleins", true, 10,
      MAL, LERN_EINMALEINS},
-    {'d', 4, "       Division    (d)  ", "Division", ':', " : ", ":", "geteilt durch", "geteilt", "geteilt durch", true,
+    {'d', 4, "       Division    (d)  ", "Division", "Di-vi-si-on", ':', " : ", ":", "geteilt durch", "geteilt", "geteilt durch", true,
      10, MAL, LERN_EINMALEINS},
 };
 

@@ -37,6 +37,8 @@ struct Rechenart {
     short menue_zeile;
     const char* menue;
     const char* name;
+    // Its name in syllables, where a narrow key may break it: "Ad-di-ti-on".
+    const char* silben;
     // Its sign in a task as the record writes it (+ - x :), its text
     // between the numbers on the screen (" + "), on paper (UTF-8: the
     // German school's "·" for times) and aloud ("geteilt durch").

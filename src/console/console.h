@@ -81,6 +81,11 @@ struct ConGap {
 // Returns false at the end of input.
 bool con_gaps(const std::vector<ConGap>& gaps, std::vector<std::string>& digits);
 
+// Tells a page that shows the drill (the web edition) what the screen
+// says, for read-aloud: a JSON object (seite.h's words). Elsewhere it does
+// nothing.
+void con_tell(std::string_view json);
+
 // Suspends the program for `ms` milliseconds.
 void con_sleep(unsigned ms);
 

@@ -471,6 +471,11 @@ std::string con_text(std::string_view text, int)
     return shows_utf8 ? std::string(text) : text_ascii(text);
 }
 
+// A terminal has no page to tell.
+void con_tell(std::string_view)
+{
+}
+
 bool con_text_colours()
 {
     const char* term = std::getenv("TERM");

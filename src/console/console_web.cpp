@@ -44,6 +44,13 @@ EM_JS(void, page_waiting, (int what), {
     Module.page.waiting(['choice', 'key', 'answer', 'pause'][what]);
 });
 
+// What the screen says, for read-aloud, where the page listens.
+EM_JS(void, page_tell, (const char* json, size_t len), {
+    if (Module.page.tell) {
+        Module.page.tell(JSON.parse(UTF8ToString(json, len)));
+    }
+});
+
 EM_JS(void, page_ended, (), {
     Module.page.ended();
 });
@@ -144,6 +151,11 @@ bool con_platform_key(std::string& key)
 {
     con_flush();
     return key_read(key_bytes, key, true, next_byte);
+}
+
+void con_tell(std::string_view json)
+{
+    page_tell(json.data(), json.size());
 }
 
 // The terminal takes UTF-8.

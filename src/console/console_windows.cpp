@@ -209,6 +209,11 @@ std::string con_text(std::string_view text, int fd)
     return shown;
 }
 
+// The console has no page to tell.
+void con_tell(std::string_view)
+{
+}
+
 // The console carries out colour sequences only once con_init() has
 // switched them on; text outside the drill gets none.
 bool con_text_colours()

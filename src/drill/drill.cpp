@@ -2,6 +2,9 @@
 // drill's draws, or those of a set, of the mistakes or of practice.
 #include "drill.h"
 
+#include "../console/console.h"
+#include "seite.h"
+
 #include <chrono>
 #include <algorithm>
 #include <cstdlib>
@@ -157,6 +160,11 @@ Aufgabe neue_aufgabe(int operand[2], int& limit)
 int luecke(const Aufgabe& aufgabe, int stelle)
 {
     return plan_luecke(ziehung, aufgabe, stelle);
+}
+
+void erzaehlen(const char* was, const std::string& felder)
+{
+    con_tell(std::string("{\"was\":") + seite_json(was) + (felder.empty() ? "" : "," + felder) + "}");
 }
 
 Zeilenspalten zeilenspalten()

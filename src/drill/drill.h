@@ -89,3 +89,8 @@ int luecke(const Aufgabe& aufgabe, int stelle = -1);
 // Writes the rating for `richtig` right answers below the task rows and
 // waits for a key.
 void Bewertung(short richtig);
+
+// Tells a page that reads the drill aloud what the screen now says: what
+// it is (`was`: "menue", "aufgabe", "urteil", "richtig", "bewertung",
+// "ende") and its fields, as JSON ("\"nr\":3,..."), through con_tell.
+void erzaehlen(const char* was, const std::string& felder = "");

@@ -6,6 +6,7 @@
 #include "blatt.h"
 #include "datei.h"
 #include "drill.h"
+#include "seite.h"
 #include "sitzung.h"
 
 #include <chrono>
@@ -78,6 +79,8 @@ void menue(const std::string& hinweis)
         std::cout << o.text;
     }
     plan_zeigen(hinweis);
+    const Plan* plan = vorgegebener_plan();
+    erzaehlen("menue", "\"plan\":" + seite_json(plan ? plan_beschreibung(*plan) : "") + ",\"hinweis\":" + seite_json(hinweis));
     do {
         std::string echo;
         int taste = con_getch(&echo);
@@ -338,6 +341,7 @@ int main(int argc, char** argv)
                 std::cout << k;
                 con_color("1B");
                 aufgabe_zeigen(gestellt);
+                erzaehlen("aufgabe", "\"nr\":" + std::to_string(k) + ",\"text\":" + seite_json(aufgabe_gesprochen(gestellt)));
                 heft_gezeigt();
                 if (!antwort(gestellt)) {
                     T = 'e';
@@ -354,6 +358,7 @@ int main(int argc, char** argv)
                     ++f;
                     std::cout << "falsch\n";
                 }
+                erzaehlen("urteil", "\"nr\":" + std::to_string(k) + ",\"richtig\":" + (richtig ? "true" : "false"));
                 heft_antwort(k, gestellt, Res, rest_antwort, richtig);
             }
             if (T != 'e')
@@ -366,6 +371,7 @@ int main(int argc, char** argv)
 
     con_goto(20, 50);
     std::cout << "good bye";
+    erzaehlen("ende");
     con_color("0F");
     con_sleep(3000);
     con_end();

@@ -235,6 +235,10 @@ std::string con_text(std::string_view text, int)
     return std::string(text);
 }
 
+void con_tell(std::string_view)
+{
+}
+
 bool con_text_colours()
 {
     return false;
