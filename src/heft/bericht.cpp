@@ -384,7 +384,145 @@ std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_vi
     return heft_uebersicht(heft_stand(zeilen), ort, LERN_SEKUNDEN);
 }
 
-std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden, unsigned spalten)
+namespace {
+
+// A name's letters as a German dictionary orders them (DIN 5007): ä with
+// a, ö with o, ü with u, ß as ss, capitals with small letters.
+std::string wie_im_woerterbuch(std::string_view name)
+{
+    std::string schluessel;
+    for (char32_t c : text_code_points(name)) {
+        switch (c) {
+        case 0xe4: case 0xc4: schluessel += 'a'; break;
+        case 0xf6: case 0xd6: schluessel += 'o'; break;
+        case 0xfc: case 0xdc: schluessel += 'u'; break;
+        case 0xdf: schluessel += "ss"; break;
+        default:
+            schluessel += c >= 'A' && c <= 'Z' ? text_utf8(c - 'A' + 'a') : text_utf8(c);
+        }
+    }
+    return schluessel;
+}
+
+// The children of the record in a German dictionary's order, never by
+// their figures.
+std::vector<const std::pair<const std::string, HeftStand::Kind>*> nach_namen(const HeftStand& stand)
+{
+    std::vector<const std::pair<const std::string, HeftStand::Kind>*> kinder;
+    for (const auto& k : stand.kinder)
+        kinder.push_back(&k);
+    std::stable_sort(kinder.begin(), kinder.end(), [](const auto* x, const auto* y) {
+        return wie_im_woerterbuch(x->first) < wie_im_woerterbuch(y->first);
+    });
+    return kinder;
+}
+
+// The core facts of the times table: those with a factor 1, 2, 5 or 10,
+// and the squares (70 of the 100).
+bool kern(int a, int b)
+{
+    auto leicht = [](int n) { return n == 1 || n == 2 || n == 5 || n == 10; };
+    return leicht(a) || leicht(b) || a == b;
+}
+
+// The class's state of row `reihe` of table `tafel` for one child: the 19
+// facts with that number on either side, the first of these that holds: two
+// or more last answered wrong (✗); 16 or more automatisiert (●); 16 or more
+// sicher or automatisiert (✓); one or more tried (○); none tried (·).
+LernStufe zelle(const Lernstand& stand, int tafel, int reihe, unsigned sekunden)
+{
+    int falsch = 0, automatisiert = 0, sicher = 0, versucht = 0;
+    LernFakt nie;
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b) {
+            if (a != reihe && b != reihe)
+                continue;
+            const LernFakt* f = stand.fakt(tafel, a, b);
+            LernStufe st = lern_stufe(f ? *f : nie, sekunden);
+            falsch += st == LernStufe::ZULETZT_FALSCH;
+            automatisiert += st == LernStufe::AUTOMATISIERT;
+            sicher += st == LernStufe::AUTOMATISIERT || st == LernStufe::SICHER;
+            versucht += st != LernStufe::NEU;
+        }
+    return falsch >= 2 ? LernStufe::ZULETZT_FALSCH
+           : automatisiert >= 16 ? LernStufe::AUTOMATISIERT
+           : sicher >= 16 ? LernStufe::SICHER
+           : versucht >= 1 ? LernStufe::GEUEBT
+                           : LernStufe::NEU;
+}
+
+// The class's grid of table `tafel`: a line per child who practised it
+// (two in fewer than 48 columns), a cell per row of the table; the facts
+// automatisiert (of the times table's core, else of all); under it how
+// many children each row has at ●, and the legend.
+std::string klassen_raster(const HeftStand& stand, int tafel, unsigned sekunden, bool farben, std::size_t spalten,
+                           int heute)
+{
+    std::vector<const std::pair<const std::string, HeftStand::Kind>*> kinder;
+    for (const auto* k : nach_namen(stand))
+        if (k->second.lernstand.geuebt(tafel))
+            kinder.push_back(k);
+    if (kinder.empty())
+        return "";
+    const bool breit = spalten >= 48;
+    // Wide, the cells follow the figures on the child's line; narrow, they
+    // stand on a line of their own under them.
+    const std::string einzug = breit ? " " : "\n  ";
+    const std::string titel = "Klasse: " + std::string(LERN_TAFEL[tafel].name);
+    const std::string tag = heute ? datum(heute) : "";
+    const std::size_t rechts = std::min<std::size_t>(spalten, 55);
+    std::string text = "\n" + bunt(farben, FETT, titel);
+    if (!tag.empty())
+        text += breite(titel) + 1 + tag.size() <= rechts ? std::string(rechts - breite(titel) - tag.size(), ' ') + tag
+                                                         : "\n" + tag;
+    text += "\n";
+    std::string kopf;
+    for (int reihe = 1; reihe <= 10; ++reihe)
+        kopf += auf(std::to_string(reihe), 3, true);
+    // The first column: the times table's core facts automatisiert (70),
+    // the Einspluseins's all.
+    text += auf("Name", 13) + (tafel == LERN_EINMALEINS ? "Kern" : "Auto") + einzug + kopf + "\n";
+    int mit_punkt[11] = {};
+    for (const auto* k : kinder) {
+        const Lernstand& l = k->second.lernstand;
+        int gekonnt = 0, alle = 0;
+        LernFakt nie;
+        for (int a = 1; a <= 10; ++a)
+            for (int b = 1; b <= 10; ++b) {
+                if (tafel == LERN_EINMALEINS && !kern(a, b))
+                    continue;
+                ++alle;
+                const LernFakt* f = l.fakt(tafel, a, b);
+                gekonnt += lern_stufe(f ? *f : nie, sekunden) == LernStufe::AUTOMATISIERT;
+            }
+        std::string zellen;
+        for (int reihe = 1; reihe <= 10; ++reihe) {
+            LernStufe st = zelle(l, tafel, reihe, sekunden);
+            mit_punkt[reihe] += st == LernStufe::AUTOMATISIERT;
+            zellen += "  " + symbol(STUFEN[static_cast<int>(st)], farben);
+        }
+        text += auf(gekuerzt(k->first, 11), 12) + auf(std::to_string(gekonnt) + "/" + std::to_string(alle), 5, true)
+                + einzug + zellen + "\n";
+    }
+    std::string summe;
+    for (int reihe = 1; reihe <= 10; ++reihe)
+        summe += auf(std::to_string(mit_punkt[reihe]), 3, true);
+    const std::string punkt = "mit " + symbol(STUFEN[static_cast<int>(LernStufe::AUTOMATISIERT)], farben);
+    text += (breit ? auf(punkt, 17) : punkt) + einzug + summe + "\n";
+    auto legende = [&](LernStufe st, const std::string& wort) {
+        return symbol(STUFEN[static_cast<int>(st)], farben) + " " + wort;
+    };
+    return text + umbrochen(0,
+                            {legende(LernStufe::ZULETZT_FALSCH, "2 zuletzt falsch"),
+                             legende(LernStufe::AUTOMATISIERT, "80 % automatisiert"), legende(LernStufe::SICHER, "80 % sicher"),
+                             legende(LernStufe::GEUEBT, "ge\u00fcbt"), legende(LernStufe::NEU, "neu")},
+                            spalten, 2);
+}
+
+} // namespace
+
+std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden, unsigned spalten, bool farben,
+                            int heute)
 {
     std::string text = "Kinder im Heft\n";
     if (stand.kinder.empty())
@@ -394,10 +532,12 @@ std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsign
     bool tabelle = spalten >= HEFT_SPALTEN;
     if (tabelle)
         text += auf("Name", 20) + " Serien richtig  zuletzt     Fehler Auto\n";
-    for (const auto& [name, k] : stand.kinder) {
+    for (const auto* kind : nach_namen(stand)) {
+        const std::string& name = kind->first;
+        const HeftStand::Kind& k = kind->second;
         std::size_t offen = heft_offene_fehler(k, k.aufgaben.size() + k.zuletzt.size()).size();
         int automatisiert = 0;
-        for (int tafel = 0; tafel < LERN_TAFELN; ++tafel)
+        for (int tafel : {LERN_EINMALEINS, LERN_EINSPLUSEINS})
             automatisiert += k.lernstand.zahlen(tafel, sekunden)[static_cast<int>(LernStufe::AUTOMATISIERT)];
         std::string serien = std::to_string(k.serien_zahl()), anteil = std::to_string(prozent(k.richtig, k.alle)) + " %",
                     zuletzt = datum(tag_von(k.letzter)), auto_ = std::to_string(automatisiert);
@@ -414,11 +554,15 @@ std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsign
         }
     }
     if (!tabelle)
-        return text + "\n" + zeilen("Fehler offen: falsch und seither nicht richtig", spalten)
-               + zeilen("automatisiert: Aufgaben des Einmaleins und Einspluseins, die es auswendig kann", spalten)
-               + datei(ort, spalten);
-    return text + "\nFehler: die offenen, falsch und seither nicht richtig\n"
-                  "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
-                  "auswendig kann (automatisiert)\n"
-                  + datei(ort, spalten);
+        text += "\n" + zeilen("Fehler offen: falsch und seither nicht richtig", spalten)
+                + zeilen("automatisiert: Aufgaben des Einmaleins und Einspluseins, die es auswendig kann", spalten);
+    else
+        text += "\nFehler: die offenen, falsch und seither nicht richtig\n"
+                "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
+                "auswendig kann (automatisiert)\n";
+    // The class at a glance: a grid of each table the children practised.
+    std::string raster;
+    for (int tafel : {LERN_EINMALEINS, LERN_EINSPLUSEINS})
+        raster += klassen_raster(stand, tafel, sekunden, farben, spalten, heute);
+    return text + raster + (raster.empty() ? "" : "\n") + datei(ort, spalten);
 }

@@ -30,7 +30,13 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
 
 // One line per child (a few lines in fewer than HEFT_SPALTEN columns):
 // series, share right, last day, open mistakes, facts known by heart
-// (automatisiert).
+// (automatisiert); then the class at a glance, a grid for each of the
+// Einmaleins and the Einspluseins that any child practised: a line per
+// child, a cell per row of the table (its 19 facts with that number on
+// either side), the core facts automatisiert, how many children have each
+// row automatisiert, and the legend; with `heute` (YYYYMMDD) its date. The
+// children in a German dictionary's order. With `farben`, the grids'
+// symbols in the Lernstand's colours.
 std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_view ort);
 std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden,
-                            unsigned spalten = HEFT_SPALTEN);
+                            unsigned spalten = HEFT_SPALTEN, bool farben = false, int heute = 0);

@@ -164,7 +164,8 @@ bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigne
     HeftStand stand{alle ? "" : name};
     if (!stand_lesen(stand, fehler))
         return false;
-    text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden, spalten)
+    text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden, spalten, farben,
+                                  static_cast<int>(heft_zeitpunkt(jetzt()) / 1000000))
                 : heft_bericht(stand, name, heft_datei_ort(), farben, sekunden, spalten);
     return true;
 }

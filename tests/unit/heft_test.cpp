@@ -3,7 +3,9 @@
 // record (tests/unit/fixtures/heft.csv), and a child's rows removed.
 #include "heft.h"
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -413,6 +415,21 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
               "Fehler: die offenen, falsch und seither nicht richtig\n"
               "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
               "auswendig kann (automatisiert)\n"
+              "\n"
+              "Klasse: Einmaleins\n"
+              "Name         Kern   1  2  3  4  5  6  7  8  9 10\n"
+              "Lea          0/70   \u00b7  \u25cb  \u25cb  \u25cb  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u25cb\n"
+              "mit \u25cf               0  0  0  0  0  0  0  0  0  0\n"
+              "\u2717 2 zuletzt falsch  \u25cf 80 % automatisiert  \u2713 80 % sicher\n"
+              "\u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\n"
+              "Klasse: Einspluseins\n"
+              "Name         Auto   1  2  3  4  5  6  7  8  9 10\n"
+              "Lea         0/100   \u00b7  \u00b7  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7\n"
+              "mit \u25cf               0  0  0  0  0  0  0  0  0  0\n"
+              "\u2717 2 zuletzt falsch  \u25cf 80 % automatisiert  \u2713 80 % sicher\n"
+              "\u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\n"
               "Datei: heft.csv\n");
     // In fewer columns each child has a few lines, its figures in words.
     EXPECT_EQ(heft_uebersicht(heft_stand(heft_lesen(fixture())), "heft.csv", 3, 32),
@@ -435,7 +452,134 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
               "automatisiert: Aufgaben des\n"
               "Einmaleins und Einspluseins, die\n"
               "es auswendig kann\n"
+              "\n"
+              "Klasse: Einmaleins\n"
+              "Name         Kern\n"
+              "    1  2  3  4  5  6  7  8  9 10\n"
+              "Lea          0/70\n"
+              "    \u00b7  \u25cb  \u25cb  \u25cb  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u25cb\n"
+              "mit \u25cf\n"
+              "    0  0  0  0  0  0  0  0  0  0\n"
+              "\u2717 2 zuletzt falsch\n"
+              "\u25cf 80 % automatisiert\n"
+              "\u2713 80 % sicher  \u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\n"
+              "Klasse: Einspluseins\n"
+              "Name         Auto\n"
+              "    1  2  3  4  5  6  7  8  9 10\n"
+              "Lea         0/100\n"
+              "    \u00b7  \u00b7  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7\n"
+              "mit \u25cf\n"
+              "    0  0  0  0  0  0  0  0  0  0\n"
+              "\u2717 2 zuletzt falsch\n"
+              "\u25cf 80 % automatisiert\n"
+              "\u2713 80 % sicher  \u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\n"
               "Datei: heft.csv\n");
+}
+
+// The class at a glance: three children's times tables, each cell the
+// state of the 19 facts of its row as the Lernstand's rules give it (two
+// or more last wrong; 16 or more automatisiert; 16 or more sicher or
+// automatisiert; any tried; none), the core facts, the children with ●
+// per row; in a German dictionary's order (Änne between Ada and Ben).
+TEST(HeftClassGrid, ShowsEachChildsRowsAndTheRowsToPractiseTogether)
+{
+    enum State { NEU, GEUEBT, SICHER, AUTO, FALSCH };
+    // The state each child is given for fact a x b.
+    auto ada = [](int, int) { return AUTO; };
+    auto aenne = [](int a, int b) { return a == 2 || b == 2 ? SICHER : NEU; };
+    auto ben = [](int a, int b) {
+        if ((a == 4 && b == 3) || (a == 3 && b == 4))
+            return FALSCH;
+        if (a == 7 || b == 7)
+            return NEU;
+        if (a == 8 || b == 8)
+            return GEUEBT;
+        return AUTO;
+    };
+    std::string file = HEFT_KOPF;
+    auto tries = [&](const std::string& name, auto state) {
+        for (int a = 1; a <= 10; ++a)
+            for (int b = 1; b <= 10; ++b) {
+                State st = state(a, b);
+                const std::string task = std::to_string(a) + " x " + std::to_string(b) + ";" + std::to_string(a * b) + ";";
+                auto row = [&](int tag, int sekunde, bool right) {
+                    char zeit[32];
+                    std::snprintf(zeit, sizeof zeit, "2026-12-%02d 09:%02d:%02d", tag, (a * 10 + b) / 60, (a * 10 + b) % 60);
+                    file += std::string(zeit) + ";" + name + ";2026-12-" + (tag < 10 ? "0" : "") + std::to_string(tag)
+                            + " 08:00:00;;m;1;" + task + std::to_string(right ? a * b : a * b + 1) + ";"
+                            + (right ? "ja" : "nein") + ";" + std::to_string(sekunde) + "\r\n";
+                };
+                if (st == AUTO)
+                    for (int tag : {1, 2, 3})
+                        row(tag, 2, true);
+                if (st == SICHER)
+                    for (int i = 0; i < 3; ++i)
+                        row(1, 2, true); // three right on one day
+                if (st == GEUEBT)
+                    row(1, 2, true);
+                if (st == FALSCH) {
+                    row(1, 2, true);
+                    row(2, 2, false);
+                }
+            }
+    };
+    tries("Ben", ben);
+    tries("Ada", ada);
+    tries("\u00c4nne", aenne);
+    // The expected cells, from the states given.
+    auto cell = [](auto state, int reihe) {
+        int falsch = 0, automatisiert = 0, sicher = 0, versucht = 0;
+        for (int a = 1; a <= 10; ++a)
+            for (int b = 1; b <= 10; ++b)
+                if (a == reihe || b == reihe) {
+                    State st = state(a, b);
+                    falsch += st == FALSCH;
+                    automatisiert += st == AUTO;
+                    sicher += st == AUTO || st == SICHER;
+                    versucht += st != NEU;
+                }
+        return std::string(falsch >= 2 ? "\u2717" : automatisiert >= 16 ? "\u25cf" : sicher >= 16 ? "\u2713"
+                           : versucht ? "\u25cb" : "\u00b7");
+    };
+    std::string expected = "Klasse: Einmaleins                           18.12.2026\n"
+                           "Name         Kern   1  2  3  4  5  6  7  8  9 10\n";
+    const char* names[] = {"Ada", "\u00c4nne", "Ben"};
+    const char* kern[] = {"70/70", "0/70", "52/70"}; // Ben: all core facts but nine with 7 and nine with 8
+    std::function<State(int, int)> states[] = {ada, aenne, ben};
+    int dots[11] = {};
+    for (int n = 0; n < 3; ++n) {
+        std::string line = std::string(names[n]) + std::string(12 - std::string(n == 1 ? "Anne" : names[n]).size(), ' ')
+                           + std::string(5 - std::string(kern[n]).size(), ' ') + kern[n] + " ";
+        for (int reihe = 1; reihe <= 10; ++reihe) {
+            std::string c = cell(states[n], reihe);
+            dots[reihe] += c == "\u25cf";
+            line += "  " + c;
+        }
+        expected += line + "\n";
+    }
+    expected += "mit \u25cf             ";
+    for (int reihe = 1; reihe <= 10; ++reihe)
+        expected += (dots[reihe] < 10 ? "  " : " ") + std::to_string(dots[reihe]);
+    expected += "\n\u2717 2 zuletzt falsch  \u25cf 80 % automatisiert  \u2713 80 % sicher\n\u25cb ge\u00fcbt  \u00b7 neu\n";
+    HeftStand stand = heft_stand(heft_lesen(file));
+    const std::string text = heft_uebersicht(stand, "heft.csv", 3, 60, false, 20261218);
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
+    // Ben's rows 3 and 4: two of their facts last wrong; row 7 never
+    // tried; Änne's row 2 sicher.
+    EXPECT_EQ(cell(ben, 4), "\u2717");
+    EXPECT_EQ(cell(ben, 7), "\u00b7");
+    EXPECT_EQ(cell(aenne, 2), "\u2713");
+    // The children's lines in the same order, and narrower: two lines per
+    // child, no line wider than 32 columns.
+    EXPECT_LT(text.find("\nAda "), text.find("\n\u00c4nne "));
+    EXPECT_LT(text.find("\n\u00c4nne "), text.find("\nBen "));
+    const std::string narrow = heft_uebersicht(stand, "heft.csv", 3, 32, false, 20261218);
+    EXPECT_NE(narrow.find("Ada         70/70\n    \u25cf  \u25cf  \u25cf"), std::string::npos) << narrow;
+    std::istringstream lines(narrow);
+    for (std::string l; std::getline(lines, l);)
+        EXPECT_LE(columns(l), 32u) << l;
 }
 
 TEST(HeftForget, RemovesEveryRowOfTheChildAndKeepsTheOthers)
