@@ -118,6 +118,11 @@ void ueben_vorgeben(std::function<PlanStand(const Aufgabe&)> stand)
         ziehung_starten(Plan{});
 }
 
+bool serie_uebt()
+{
+    return ueben || T == TASTE_FEHLER;
+}
+
 void serie_beginnen()
 {
     if (gestartet)

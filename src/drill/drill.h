@@ -69,6 +69,10 @@ void fehler_vorgeben(const std::vector<Aufgabe>& aufgaben);
 // child's record, as `stand` says (plan_uebung()).
 void ueben_vorgeben(std::function<PlanStand(const Aufgabe&)> stand);
 
+// Whether the series now is one of practice (--practice) or of the
+// mistakes: a wrong answer is followed by the right one, typed once.
+bool serie_uebt();
+
 // Starts a new series, for the key in T: with a set, every task may come
 // again; in practice series, its tasks are chosen.
 void serie_beginnen();

@@ -204,6 +204,46 @@ void antwort_zeigen(const Aufgabe& g)
     aufgabe_zeigen(g, true);
 }
 
+// In a practice or mistakes series, after "falsch": the right answer in
+// the row's free columns (where "sehr gut" would stand), and the child
+// types it once, a wrong copy erased and asked again. The copy is no try:
+// no row, no change of the counts. False at the end of input.
+bool abschreiben(const Aufgabe& g)
+{
+    std::string loesung = std::to_string(g.erwartet());
+    if (g.mit_rest)
+        loesung += " R " + std::to_string(g.erwartet_rest());
+    con_goto(k, SPALTE_SEHR_GUT);
+    std::cout << "richtig: " << loesung;
+    erzaehlen("richtig", "\"nr\":" + std::to_string(k) + ",\"text\":" + seite_json(aufgabe_geloest(g)));
+    const int gelesen = Res, rest = rest_antwort;
+    bool gut = false;
+    while (!gut) {
+        // The answer typed before is taken off its place, and the task
+        // waits where its answer is typed.
+        if (g.gefragt == ERGEBNIS && !g.mit_rest) {
+            con_goto(k, spalten.leeren);
+            std::cout << std::string(static_cast<std::size_t>(spalten.leeren_breit), ' ');
+            con_goto(k, spalten.antwort);
+        } else {
+            con_goto(k, SPALTE_NR);
+            std::cout << std::string(static_cast<std::size_t>(spalten.leeren + spalten.leeren_breit - SPALTE_NR), ' ');
+            a = k;
+            posxy(SPALTE_NR, a, k);
+            std::cout << k;
+            aufgabe_zeigen(g);
+        }
+        if (!antwort(g))
+            return false;
+        gut = g.richtig(Res, rest_antwort);
+    }
+    antwort_zeigen(g);
+    // The series' state keeps the answer judged.
+    Res = gelesen;
+    rest_antwort = rest;
+    return true;
+}
+
 // Writes the worksheet of --worksheet: the set's tasks (the standard mix
 // without one) on the sheet whose number was given, or on one drawn anew.
 // `text` says what was written, `fehler` why nothing was.
@@ -360,6 +400,10 @@ int main(int argc, char** argv)
                 }
                 erzaehlen("urteil", "\"nr\":" + std::to_string(k) + ",\"richtig\":" + (richtig ? "true" : "false"));
                 heft_antwort(k, gestellt, Res, rest_antwort, richtig);
+                if (!richtig && serie_uebt() && !abschreiben(gestellt)) {
+                    T = 'e';
+                    break;
+                }
             }
             if (T != 'e')
                 Bewertung(r);

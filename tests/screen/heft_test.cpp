@@ -127,6 +127,11 @@ TEST(HeftSession, EveryJudgedAnswerIsARowAndTheMistakesComeBack)
         EXPECT_EQ(task.op, 'x');
         again.send(std::to_string(task.answer() + (k == 2 ? 1 : 0)) + "\r");
         ASSERT_TRUE(again.wait_text(k, k == 2 ? 55 : 30, k == 2 ? "falsch" : "sehr gut")) << again.dump();
+        if (k == 2) {
+            // The right answer shown, and typed once: no row of its own.
+            ASSERT_TRUE(again.wait_text(k, 30, "richtig: " + std::to_string(task.answer()))) << again.dump();
+            again.send(std::to_string(task.answer()) + "\r");
+        }
     }
     written = rows(contents(scratch.heft()));
     ASSERT_EQ(written.size(), 20u);
@@ -153,6 +158,70 @@ TEST(HeftSession, EveryJudgedAnswerIsARowAndTheMistakesComeBack)
     EXPECT_EQ(other.row(9), "Keine offenen Fehler");
     other.send("e");
     ASSERT_TRUE(other.wait_exit());
+}
+
+// In a practice series a wrong answer shows the right one where "sehr
+// gut" would stand; the child types it once (a wrong copy is erased and
+// asked again) and only then comes the next task. The copy is no try: one
+// row for the task, the rating counts it wrong. A plain set's series shows
+// nothing of it.
+TEST(HeftPractice, AWrongAnswerShowsTheRightOneTypedOnceAndNoRowOfItsOwn)
+{
+    Scratch scratch;
+    Terminal t(with_args({"-l", "Lea", "--practice", "-t", "m3"}), heft_at(scratch.heft()));
+    wait_menu(t);
+    t.send("m");
+    for (int k = 1; k <= 10; ++k) {
+        Task task = wait_task(t, k);
+        const std::string right = std::to_string(task.answer());
+        if (k != 4) {
+            t.send(right + "\r");
+            ASSERT_TRUE(t.wait_text(k, 30, "sehr gut")) << t.dump();
+            continue;
+        }
+        t.send(std::to_string(task.answer() + 1) + "\r");
+        ASSERT_TRUE(t.wait_text(k, 55, "falsch")) << t.dump();
+        ASSERT_TRUE(t.wait_text(k, 30, "richtig: " + right)) << t.dump();
+        // The wrong answer taken away, the cursor where it is typed.
+        ASSERT_TRUE(t.wait_cursor(k, 23)) << t.dump();
+        EXPECT_EQ(t.text(k, 22, 7), "       ");
+        // A wrong copy: erased and asked again (the erase written a
+        // second time).
+        const std::string erase = "\x1b[" + std::to_string(k) + ";22H       ";
+        const std::size_t erased = count(t.bytes(), erase);
+        t.send(std::to_string(task.answer() + 2) + "\r");
+        ASSERT_TRUE(t.wait_until([&] {
+            return count(t.bytes(), erase) == erased + 1 && t.cursor_row() == k && t.cursor_col() == 23
+                   && t.text(k, 22, 7) == "       ";
+        })) << t.dump();
+        // The right copy: shown again right-aligned, and the next task.
+        t.send(right + "\r");
+        ASSERT_TRUE(t.wait_until([&] {
+            return t.cursor_row() == k + 1 && t.cursor_col() == 23
+                   && t.text(k, 26 - static_cast<int>(right.size()), static_cast<int>(right.size())) == right;
+        })) << t.dump();
+        EXPECT_EQ(t.text(k, 55, 6), "falsch");
+    }
+    ASSERT_TRUE(t.wait_text(16, 10, "9 richtig    1 falsch")) << t.dump();
+    t.send(" ");
+    wait_menu(t);
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit());
+    std::vector<std::string> written = rows(contents(scratch.heft()));
+    ASSERT_EQ(written.size(), 10u) << "one row a task, the copy none";
+    EXPECT_EQ(fields(written[3])[9], "nein");
+
+    // A plain set's series: a wrong answer is only wrong.
+    Terminal plain(with_args({"-l", "Lea", "-t", "m3", "--no-record"}), heft_at(scratch.heft()));
+    wait_menu(plain);
+    plain.send("m");
+    Task task = wait_task(plain, 1);
+    plain.send(std::to_string(task.answer() + 1) + "\r");
+    ASSERT_TRUE(plain.wait_text(1, 55, "falsch")) << plain.dump();
+    wait_task(plain, 2);
+    EXPECT_EQ(plain.text(1, 30, 8), "        ");
+    plain.send("\x04");
+    ASSERT_TRUE(plain.wait_exit());
 }
 
 // Where the record is: KOPFRECHNEN_HEFT, else under XDG_DATA_HOME, else
