@@ -44,6 +44,9 @@ struct Blatt {
     std::string link;
     // The child's name in the head, or "" for a line to write it on.
     std::string name;
+    // For a sheet of a child's own ("Lea: offene Fehler"): what it is, in
+    // the set's words' place, and its date ("18.12.2026"); "" otherwise.
+    std::string titel, datum;
 };
 
 // Sheet `nummer` of `anzahl` tasks of `plan` (null: the standard drill's
@@ -60,6 +63,9 @@ constexpr const char* BLATT_PDF_ANFANG = "%PDF-";
 // The sheet as a PDF: page 1 the head (name, date, the set, its code,
 // the sheet's number) and the tasks, page 2 the answer key.
 std::string blatt_pdf(const Blatt& blatt);
+// Sheets in one PDF, a class set: each sheet's tasks, in order, then each
+// sheet's key in the same order.
+std::string blatt_pdf(const std::vector<Blatt>& blaetter);
 
 // `text` (UTF-8) in the standard fonts' Windows encoding: ASCII and the
 // Latin letters (ä, ö, ü, ß) as one byte each, typographic quotation
