@@ -38,6 +38,7 @@ const Option optionen[] = {
     {"count", 0, true},
     {"sheet", 0, true},
     {"link", 0, true},
+    {"pdf", 0, true},
     {"help", 0, false},
     {"version", 0, false},
 };
@@ -174,6 +175,10 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
             fehler(aufruf, "Link " + plan_zitiert(wert)
                                + ": die Adresse der Seite mit http:// oder https://, ohne Leerzeichen, bis zu 120 Zeichen");
         aufruf.link = std::string(link);
+    } else if (name == "pdf") {
+        if (*wert == '\0')
+            fehler(aufruf, "nach --pdf fehlt die Datei, zum Beispiel --pdf heft.pdf");
+        aufruf.pdf = wert;
     } else if (name == "help") {
         if (aufruf.was != Aufruf::FEHLER && aufruf.was != Aufruf::VERSION)
             aufruf.was = Aufruf::HILFE;
@@ -282,21 +287,36 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             }
         }
     }
-    if (aufruf.was != Aufruf::BERICHT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION) {
-        for (const char* nur : {"all", "width"})
+    const bool nur_tun = aufruf.was == Aufruf::HILFE || aufruf.was == Aufruf::VERSION;
+    // A worksheet of a child's own: her open mistakes or what is due.
+    const bool eigenes_blatt = aufruf.was == Aufruf::BLATT && (aufruf.fehler_ueben || aufruf.ueben);
+    if (aufruf.was != Aufruf::BERICHT && !nur_tun && !eigenes_blatt && gegeben.count("all"))
+        fehler(aufruf, "--all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice");
+    if (aufruf.was != Aufruf::BERICHT && !nur_tun) {
+        for (const char* nur : {"width", "pdf"})
             if (gegeben.count(nur))
                 fehler(aufruf, std::string("--") + nur + " gibt es nur mit --report");
     }
-    if (aufruf.was != Aufruf::BLATT && aufruf.was != Aufruf::HILFE && aufruf.was != Aufruf::VERSION) {
-        for (const char* nur : {"paper", "count", "sheet", "link"})
+    if (aufruf.was == Aufruf::BERICHT && gegeben.count("pdf") && gegeben.count("width"))
+        fehler(aufruf, "--width geht nicht zusammen mit --pdf; auf Papier hat der Bericht seine Breite");
+    if (aufruf.was != Aufruf::BLATT && !nur_tun) {
+        for (const char* nur : {"count", "sheet", "link"})
             if (gegeben.count(nur))
                 fehler(aufruf, std::string("--") + nur + " gibt es nur mit --worksheet");
+        if (gegeben.count("paper") && !(aufruf.was == Aufruf::BERICHT && gegeben.count("pdf")))
+            fehler(aufruf, "--paper gibt es nur mit --worksheet oder mit --report und --pdf");
     }
     if (aufruf.was == Aufruf::BLATT) {
         // What does not shape a sheet has no place beside it.
-        for (const char* nicht : {"mistakes", "practice", "seconds", "no-record"})
-            if (gegeben.count(nicht))
-                fehler(aufruf, std::string("--") + nicht + " geht nicht zusammen mit --worksheet");
+        if (gegeben.count("no-record"))
+            fehler(aufruf, "--no-record geht nicht zusammen mit --worksheet");
+        if (aufruf.fehler_ueben && aufruf.ueben)
+            fehler(aufruf, "--mistakes und --practice gehen auf einem Arbeitsblatt nicht zusammen");
+        if (gegeben.count("seconds") && !aufruf.ueben)
+            fehler(aufruf, "--seconds gibt es beim Arbeitsblatt nur mit --practice");
+        if (eigenes_blatt && gegeben.count("sheet"))
+            fehler(aufruf, std::string("--sheet geht nicht zusammen mit ") + (aufruf.ueben ? "--practice" : "--mistakes")
+                               + ": so ein Blatt h\u00e4ngt vom Heft ab und l\u00e4sst sich nicht noch einmal machen");
     }
     if (aufruf.was == Aufruf::FEHLER)
         aufruf.fehler += "\nHilfe: kopfrechnen --help";

@@ -35,11 +35,15 @@ struct Aufruf {
     bool alle = false;
     // --report --width N: the columns the report keeps within.
     unsigned spalten = 60;
+    // --report --pdf FILE: the report on paper, in this file.
+    std::string pdf;
     // The files of --import: the option's value and the arguments after it.
     std::vector<std::string> dateien;
-    // --mistakes: the first series is made of the child's open mistakes.
+    // --mistakes: the first series is made of the child's open mistakes
+    // (with --worksheet: the sheet of them).
     bool fehler_ueben = false;
-    // --practice: each series is drawn from what is due (the card box).
+    // --practice: each series is drawn from what is due (the card box;
+    // with --worksheet: the sheet of it).
     bool ueben = false;
     // --seconds N: within how many seconds an answer counts as known by
     // heart (1 to 20).

@@ -244,11 +244,84 @@ bool abschreiben(const Aufgabe& g)
     return true;
 }
 
-// Writes the worksheet of --worksheet: the set's tasks (the standard mix
-// without one) on the sheet whose number was given, or on one drawn anew.
-// `text` says what was written, `fehler` why nothing was.
-bool arbeitsblatt(const Aufruf& aufruf, std::string& text, std::string& fehler)
+// Writes the worksheets of --worksheet with --mistakes or --practice: a
+// sheet of the child's own open mistakes (filled up to the count with
+// tasks of their operations, as the mistakes series fills up) or of what
+// a practice series would draw for her, her name and what it is in its
+// head; with --all one for each child, the keys after them. `text` says
+// what was written, `fehler` why nothing was.
+bool eigene_blaetter(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& fehler)
 {
+    std::vector<std::pair<std::string, std::vector<Aufgabe>>> kinder;
+    if (!heft_fehler_der_kinder(aufruf.alle ? "" : name, static_cast<std::size_t>(aufruf.anzahl), kinder, fehler))
+        return false;
+    const Plan plan = aufruf.mit_plan ? aufruf.plan : Plan{};
+    auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
+    unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(fein);
+    const std::string heute = heft_heute();
+    std::vector<Blatt> blaetter;
+    std::vector<std::string> namen, ohne;
+    for (const auto& [kind, offen] : kinder) {
+        PlanZiehung ziehung;
+        plan_ziehung_starten(ziehung, plan, seed++);
+        std::vector<Aufgabe> aufgaben = offen;
+        if (aufruf.fehler_ueben) {
+            if (offen.empty()) {
+                ohne.push_back(kind);
+                continue;
+            }
+            bool arten[RECHENART_ENDE] = {};
+            for (const Aufgabe& a : offen) {
+                plan_gezeigt(ziehung, a);
+                arten[rechenart(a.art).buchstabe ? a.art : static_cast<short>(PLUS)] = true;
+            }
+            while (aufgaben.size() < static_cast<std::size_t>(aufruf.anzahl))
+                aufgaben.push_back(plan_ziehen_unter(ziehung, arten));
+        } else {
+            heft_ueben(kind, aufruf.sekunden);
+            aufgaben = plan_uebung(ziehung, TASTE_GEMISCHT, heft_uebung, static_cast<std::size_t>(aufruf.anzahl));
+        }
+        Blatt blatt = blatt_machen(aufruf.mit_plan ? &aufruf.plan : nullptr, 1, BLATT_MIN, aufruf.letter, aufruf.link, kind);
+        blatt.aufgaben = aufgaben;
+        blatt.titel = kind + (aufruf.fehler_ueben ? ": offene Fehler" : ": was dran ist");
+        blatt.datum = heute;
+        blaetter.push_back(blatt);
+        namen.push_back(kind);
+    }
+    auto liste = [](const std::vector<std::string>& n) {
+        std::string t;
+        for (std::size_t i = 0; i < n.size(); ++i)
+            t += (i ? ", " : "") + n[i];
+        return t;
+    };
+    if (blaetter.empty()) {
+        fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": "
+                 + (ohne.size() == 1 ? ohne[0] + " hat" : "kein Kind im Heft hat") + " offene Fehler; es gibt kein Blatt";
+        return false;
+    }
+    std::string warum;
+    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blaetter), BLATT_PDF_ANFANG, heft_datei_ort(), warum)) {
+        fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + warum;
+        return false;
+    }
+    text = "Arbeitsblatt " + aufruf.blatt_datei + ": "
+           + (blaetter.size() == 1 ? blaetter[0].titel + ", " + std::to_string(blaetter[0].aufgaben.size())
+                                         + " Aufgaben, die L\u00f6sungen auf Seite 2\n"
+                                   : std::to_string(blaetter.size()) + " Bl\u00e4tter (" + liste(namen)
+                                         + "), die L\u00f6sungen nach allen Bl\u00e4ttern\n");
+    if (!ohne.empty())
+        text += "Keine offenen Fehler, kein Blatt: " + liste(ohne) + "\n";
+    return true;
+}
+
+// Writes the worksheet of --worksheet: the set's tasks (the standard mix
+// without one) on the sheet whose number was given, or on one drawn anew;
+// or a child's own sheets. `text` says what was written, `fehler` why
+// nothing was.
+bool arbeitsblatt(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& fehler)
+{
+    if (aufruf.fehler_ueben || aufruf.ueben)
+        return eigene_blaetter(aufruf, name, text, fehler);
     unsigned nummer = aufruf.blatt_nummer;
     if (nummer == 0) {
         auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -291,7 +364,7 @@ int ohne_drill_tun(const Aufruf& aufruf, const std::string& name)
         }
         break;
     case Aufruf::BLATT:
-        if (!arbeitsblatt(aufruf, text, fehler)) {
+        if (!arbeitsblatt(aufruf, name, text, fehler)) {
             std::cerr << con_text(fehler, 2) << std::endl;
             return 1;
         }
@@ -331,7 +404,8 @@ int main(int argc, char** argv)
     Aufruf aufruf = befehlszeile(argc, argv);
     // The login name is looked up only where no child is given and the
     // record is read or written (not for --help, --version or --forget).
-    bool braucht_name = aufruf.was == Aufruf::DRILL || aufruf.was == Aufruf::BERICHT;
+    bool braucht_name = aufruf.was == Aufruf::DRILL || aufruf.was == Aufruf::BERICHT
+                        || (aufruf.was == Aufruf::BLATT && (aufruf.fehler_ueben || aufruf.ueben) && !aufruf.alle);
     std::string name = !aufruf.name.empty() || !braucht_name ? aufruf.name : heft_standardname();
     if (aufruf.was != Aufruf::DRILL)
         return ohne_drill(aufruf, name);

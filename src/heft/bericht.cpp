@@ -386,24 +386,6 @@ std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_vi
 
 namespace {
 
-// A name's letters as a German dictionary orders them (DIN 5007): ä with
-// a, ö with o, ü with u, ß as ss, capitals with small letters.
-std::string wie_im_woerterbuch(std::string_view name)
-{
-    std::string schluessel;
-    for (char32_t c : text_code_points(name)) {
-        switch (c) {
-        case 0xe4: case 0xc4: schluessel += 'a'; break;
-        case 0xf6: case 0xd6: schluessel += 'o'; break;
-        case 0xfc: case 0xdc: schluessel += 'u'; break;
-        case 0xdf: schluessel += "ss"; break;
-        default:
-            schluessel += c >= 'A' && c <= 'Z' ? text_utf8(c - 'A' + 'a') : text_utf8(c);
-        }
-    }
-    return schluessel;
-}
-
 // The children of the record in a German dictionary's order, never by
 // their figures.
 std::vector<const std::pair<const std::string, HeftStand::Kind>*> nach_namen(const HeftStand& stand)
@@ -412,7 +394,7 @@ std::vector<const std::pair<const std::string, HeftStand::Kind>*> nach_namen(con
     for (const auto& k : stand.kinder)
         kinder.push_back(&k);
     std::stable_sort(kinder.begin(), kinder.end(), [](const auto* x, const auto* y) {
-        return wie_im_woerterbuch(x->first) < wie_im_woerterbuch(y->first);
+        return heft_name_schluessel(x->first) < heft_name_schluessel(y->first);
     });
     return kinder;
 }

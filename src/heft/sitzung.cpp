@@ -53,6 +53,12 @@ std::string jetzt()
 
 } // namespace
 
+std::string heft_heute()
+{
+    const std::string t = jetzt();
+    return t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4);
+}
+
 std::string heft_standardname()
 {
     return heft_name_aus_login(heft_datei_login());
@@ -156,6 +162,23 @@ std::vector<Aufgabe> heft_fehler(const std::string& name)
         return {};
     auto kind = stand.kinder.find(name);
     return kind == stand.kinder.end() ? std::vector<Aufgabe>{} : heft_offene_fehler(kind->second, 10);
+}
+
+bool heft_fehler_der_kinder(const std::string& name, std::size_t hoechstens,
+                            std::vector<std::pair<std::string, std::vector<Aufgabe>>>& kinder, std::string& fehler)
+{
+    HeftStand stand{name};
+    if (!stand_lesen(stand, fehler))
+        return false;
+    kinder.clear();
+    for (const auto& [kind, k] : stand.kinder)
+        kinder.push_back({kind, heft_offene_fehler(k, hoechstens)});
+    if (!name.empty() && kinder.empty())
+        kinder.push_back({name, {}});
+    std::stable_sort(kinder.begin(), kinder.end(), [](const auto& x, const auto& y) {
+        return heft_name_schluessel(x.first) < heft_name_schluessel(y.first);
+    });
+    return true;
 }
 
 bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, unsigned spalten,

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+// Today's date as a German reads it: "18.12.2026".
+std::string heft_heute();
+
 // The child's name where none is given: the login name, made fit.
 std::string heft_standardname();
 
@@ -40,6 +43,13 @@ std::string heft_hinweis();
 // The child's open mistakes from the record, the latest first, at most ten
 // (none where the record cannot be read).
 std::vector<Aufgabe> heft_fehler(const std::string& name);
+
+// The children of the record with their open mistakes, the latest first,
+// at most `hoechstens` each: every child's in a German dictionary's order,
+// or where `name` is given, hers alone. False, with the reason for standard
+// error in `fehler`, where the record cannot be read.
+bool heft_fehler_der_kinder(const std::string& name, std::size_t hoechstens,
+                            std::vector<std::pair<std::string, std::vector<Aufgabe>>>& kinder, std::string& fehler);
 
 // --report: the report of `name`, or with `alle` the overview of every
 // child, for standard output within `spalten` columns, answers within

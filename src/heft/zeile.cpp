@@ -346,3 +346,19 @@ std::string heft_name_aus_login(std::string_view login)
     return name;
 }
 
+std::string heft_name_schluessel(std::string_view name)
+{
+    std::string schluessel;
+    for (char32_t c : text_code_points(name)) {
+        switch (c) {
+        case 0xe4: case 0xc4: schluessel += 'a'; break;
+        case 0xf6: case 0xd6: schluessel += 'o'; break;
+        case 0xfc: case 0xdc: schluessel += 'u'; break;
+        case 0xdf: schluessel += "ss"; break;
+        default:
+            schluessel += c >= 'A' && c <= 'Z' ? text_utf8(c - 'A' + 'a') : text_utf8(c);
+        }
+    }
+    return schluessel;
+}
+

@@ -69,6 +69,11 @@ std::uint32_t heft_sekunde(std::int64_t zeitpunkt);
 // its ends are dropped first. Returns false with the reason in German.
 bool heft_name_pruefen(std::string& name, std::string& fehler);
 
+// A name's letters as a German dictionary orders them (DIN 5007): ä with
+// a, ö with o, ü with u, ß as ss, capitals with small letters; names
+// ordered by them are in a dictionary's order.
+std::string heft_name_schluessel(std::string_view name);
+
 // A login name made into a child's name: what the rules refuse becomes
 // '-', and "Kind" where nothing is left.
 std::string heft_name_aus_login(std::string_view login);

@@ -414,10 +414,19 @@ TEST(Worksheet, ForAChildHasHerNameAndRefusesWhatShapesNoSheet)
     const std::string eins = page_text(pdf, 1);
     EXPECT_NE(eins.find("Name: Lea M\u00fcller"), std::string::npos) << eins;
     EXPECT_EQ(eins.find("Name: ___"), std::string::npos) << eins;
-    for (const char* nicht : {"--seconds=5", "--no-record"}) {
-        Lauf l = run(scratch, {"-w", scratch.at("nein.pdf"), nicht});
-        EXPECT_EQ(l.status, 2) << nicht;
-        EXPECT_NE(l.err.find("geht nicht zusammen mit --worksheet"), std::string::npos) << l.err;
+    const std::pair<std::vector<std::string>, const char*> nicht[] = {
+        {{"--seconds=5"}, "--seconds gibt es beim Arbeitsblatt nur mit --practice"},
+        {{"--no-record"}, "--no-record geht nicht zusammen mit --worksheet"},
+        {{"--mistakes", "--practice"}, "--mistakes und --practice gehen auf einem Arbeitsblatt nicht zusammen"},
+        {{"--mistakes", "--sheet", "3"}, "--sheet geht nicht zusammen mit --mistakes: so ein Blatt h\u00e4ngt vom Heft ab"},
+        {{"--all"}, "--all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice"},
+    };
+    for (const auto& [args, warum] : nicht) {
+        std::vector<std::string> alle = {"-w", scratch.at("nein.pdf")};
+        alle.insert(alle.end(), args.begin(), args.end());
+        Lauf l = run(scratch, alle);
+        EXPECT_EQ(l.status, 2) << args[0];
+        EXPECT_NE(l.err.find(warum), std::string::npos) << l.err;
         EXPECT_FALSE(fs::exists(scratch.at("nein.pdf")));
     }
 }

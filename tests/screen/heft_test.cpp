@@ -513,7 +513,7 @@ TEST(HeftNames, AWrongNameIsRefusedWithStatus2)
         {{"--learner", "Lea;Tom"}, "kopfrechnen: Name \u201eLea;Tom\u201c: Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht"},
         {{"-l", "../Lea"}, "kopfrechnen: Name \u201e../Lea\u201c: Ein Name beginnt mit einem Buchstaben oder einer Ziffer"},
         {{"--forget", ""}, "kopfrechnen: Name \u201e\u201c: Der Name ist leer; er hat 1 bis 40 Zeichen"},
-        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report"},
+        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice"},
         {{"--report", "--forget", "Lea"}, "kopfrechnen: --forget geht nicht zusammen mit --report"},
     };
     for (const Case& c : cases) {

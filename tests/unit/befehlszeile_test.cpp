@@ -133,7 +133,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
         {{"--report", "--width", "31"}, "kopfrechnen: Breite \u201e31\u201c: eine ganze Zahl von 32 bis 60, zum Beispiel --width 40"},
         {{"--report", "--width=61"}, "kopfrechnen: Breite \u201e61\u201c: eine ganze Zahl von 32 bis 60, zum Beispiel --width 40"},
         {{"--width", "40"}, "kopfrechnen: --width gibt es nur mit --report"},
-        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report"},
+        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice"},
         {{"--report", "--sheet", "3"}, "kopfrechnen: --sheet gibt es nur mit --worksheet"},
         {{"-w", "b.pdf", "--report"}, "kopfrechnen: --report geht nicht zusammen mit --worksheet"},
         // A wrong option wins over --help, so that a script learns of it.
