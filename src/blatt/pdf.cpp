@@ -28,6 +28,19 @@ std::string pdf_zahl(double v)
 
 namespace {
 
+// Helvetica's and Helvetica-Bold's widths of the printable ASCII
+// characters, in thousandths of the size, from ' ' on.
+const short HELVETICA[95] = {
+    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556, 556, 556, 556, 556, 556,
+    556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278, 556,
+    556, 222, 222, 500, 222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584};
+const short HELVETICA_FETT[95] = {
+    278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556, 556, 556, 556, 556, 556,
+    556, 556, 333, 333, 584, 584, 584, 611, 975, 722, 722, 722, 722, 667, 611, 778, 722, 278, 556, 722, 611, 833, 722, 778,
+    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 333, 278, 333, 584, 556, 333, 556, 611, 556, 611, 556, 333, 611,
+    611, 278, 278, 556, 278, 889, 611, 611, 611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584};
+
 // `bytes` as a PDF string.
 std::string pdf_string(const std::string& bytes)
 {
@@ -63,6 +76,19 @@ std::string pdf_winansi(const std::string& text)
         }
     }
     return out;
+}
+
+double pdf_breite(const std::string& text, double size, bool fett)
+{
+    const short* breiten = fett ? HELVETICA_FETT : HELVETICA;
+    double tausendstel = 0;
+    for (char32_t c : text_code_points(text)) {
+        // The German letters as their base letters; beyond, as an "n".
+        char32_t basis = c == 0xe4 ? 'a' : c == 0xf6 ? 'o' : c == 0xfc ? 'u' : c == 0xc4 ? 'A' : c == 0xd6 ? 'O'
+                       : c == 0xdc ? 'U' : c == 0xdf ? 'B' : c;
+        tausendstel += basis >= 0x20 && basis < 0x7f ? breiten[basis - 0x20] : breiten['n' - 0x20];
+    }
+    return tausendstel * size / 1000;
 }
 
 void PdfZeichnung::text(double x, double y, const std::string& s, double size, const char* font, double grau)

@@ -21,6 +21,10 @@ constexpr double PDF_RAND = 56; // 2 cm
 // bold face's too): numbers are set right-aligned by it.
 constexpr double PDF_ZIFFER = 0.556;
 
+// How wide `text` (UTF-8) is in Helvetica (or its bold face) at `size`,
+// by the fonts' metrics.
+double pdf_breite(const std::string& text, double size, bool fett = false);
+
 // `v` with two decimals at most, with a point, whatever the locale.
 std::string pdf_zahl(double v);
 

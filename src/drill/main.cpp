@@ -3,6 +3,7 @@
 #include "../console/console.h"
 #include "../console/text.h"
 #include "befehlszeile.h"
+#include "bericht_pdf.h"
 #include "blatt.h"
 #include "datei.h"
 #include "drill.h"
@@ -340,6 +341,22 @@ bool arbeitsblatt(const Aufruf& aufruf, const std::string& name, std::string& te
     return true;
 }
 
+// Writes the report `text` (with its colour sequences) as the PDF of
+// --report --pdf, whole or not at all, only as a new file or over a PDF;
+// `text` then says what was written, `fehler` why nothing was.
+bool bericht_auf_papier(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& fehler)
+{
+    const std::string titel = aufruf.alle ? "Kinder im Heft" : "Heft von " + name;
+    const std::string pdf = bericht_pdf(text, titel, heft_heute(), aufruf.letter);
+    std::string warum;
+    if (!datei_schreiben(aufruf.pdf, pdf, BLATT_PDF_ANFANG, heft_datei_ort(), warum)) {
+        fehler = "kopfrechnen: Bericht " + plan_zitiert(aufruf.pdf) + ": " + warum;
+        return false;
+    }
+    text = "Bericht " + aufruf.pdf + ": " + titel + "\n";
+    return true;
+}
+
 // Carries out --help, --version, --report, --forget, --import or a wrong
 // command line: the text on standard output or the reason on standard
 // error, and the exit status.
@@ -351,8 +368,9 @@ int ohne_drill_tun(const Aufruf& aufruf, const std::string& name)
         std::cerr << con_text(aufruf.fehler, 2) << std::endl;
         return 2;
     case Aufruf::BERICHT:
-        if (!heft_bericht_holen(name, aufruf.alle, con_text_colours(), aufruf.sekunden, aufruf.spalten, text,
-                                fehler)) {
+        if (!heft_bericht_holen(name, aufruf.alle, con_text_colours() || !aufruf.pdf.empty(), aufruf.sekunden,
+                                aufruf.spalten, text, fehler)
+            || (!aufruf.pdf.empty() && !bericht_auf_papier(aufruf, name, text, fehler))) {
             std::cerr << con_text(fehler, 2) << std::endl;
             return 1;
         }

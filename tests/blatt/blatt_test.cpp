@@ -14,6 +14,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -474,6 +475,133 @@ TEST(Worksheet, YearThreesTasksAndTheirKey)
     EXPECT_GT(rest, 0);
     // On the tasks' page each remainder has its two gaps with R between.
     EXPECT_NE(eins.find(" R "), std::string::npos) << eins;
+}
+
+// A sheet of a child's own mistakes: exactly her open mistakes first, in
+// the order --mistakes asks them (the latest first), then tasks of their
+// operations to the count; a class set: one sheet a child with open
+// mistakes, in a dictionary's order, the keys after all sheets, a child
+// without them named.
+TEST(Worksheet, ForEachChildHerOwnMistakesAndAClassSet)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    auto row = [](const char* zeit, const char* name, const char* aufgabe, int ergebnis, int antwort) {
+        return std::string("2026-12-0") + zeit + ";" + name + ";2026-12-01 08:00:00;;m;1;" + aufgabe + ";"
+               + std::to_string(ergebnis) + ";" + std::to_string(antwort) + ";" + (ergebnis == antwort ? "ja" : "nein")
+               + ";3\r\n";
+    };
+    write_file(scratch.heft(), HEFT_HEADER + row("2 09:00:00", "Lea", "7 x 8", 56, 54) + row("1 09:00:00", "Lea", "6 x 9", 54, 45)
+                                   + row("3 09:00:00", "Lea", "3 x 4", 12, 13) + row("3 09:10:00", "Lea", "2 x 2", 4, 4)
+                                   + row("2 09:00:00", "\u00c4nne", "9 x 9", 81, 80) + row("2 09:00:00", "Tom", "5 x 5", 25, 25));
+    const std::string pdf = scratch.at("lea.pdf");
+    Lauf lea = run(scratch, {"-w", pdf, "-l", "Lea", "--mistakes", "--count", "10"});
+    ASSERT_EQ(lea.status, 0) << lea.err;
+    EXPECT_EQ(lea.out, "Arbeitsblatt " + pdf + ": Lea: offene Fehler, 10 Aufgaben, die L\u00f6sungen auf Seite 2\n");
+    const std::string eins = page_text(pdf, 1);
+    EXPECT_NE(eins.find("Name: Lea"), std::string::npos) << eins;
+    EXPECT_NE(eins.find("Lea: offene Fehler, "), std::string::npos) << eins;
+    std::map<int, Gelesen> aufgaben = tasks_of(eins);
+    ASSERT_EQ(aufgaben.size(), 10u) << eins;
+    const int erwartet[][2] = {{3, 4}, {7, 8}, {6, 9}}; // the latest first
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(aufgaben[n + 1].erste, erwartet[n][0]) << eins;
+        EXPECT_EQ(aufgaben[n + 1].zweite, erwartet[n][1]) << eins;
+    }
+    for (const auto& [nr, t] : aufgaben)
+        EXPECT_EQ(t.zeichen, 'x') << "tasks of the mistakes' operation";
+
+    // A class set: Änne's and Lea's sheets, Tom named without.
+    const std::string klasse = scratch.at("klasse.pdf");
+    Lauf alle = run(scratch, {"-w", klasse, "--all", "--mistakes", "--count", "10"});
+    ASSERT_EQ(alle.status, 0) << alle.err;
+    EXPECT_EQ(alle.out, "Arbeitsblatt " + klasse + ": 2 Bl\u00e4tter (\u00c4nne, Lea), die L\u00f6sungen nach allen Bl\u00e4ttern\n"
+                                                   "Keine offenen Fehler, kein Blatt: Tom\n");
+    EXPECT_NE(tool("pdfinfo '" + klasse + "'").first.find("Pages:           4"), std::string::npos);
+    const char* seiten[] = {"\u00c4nne: offene Fehler", "Lea: offene Fehler", "L\u00f6sungen", "L\u00f6sungen"};
+    for (int s = 0; s < 4; ++s)
+        EXPECT_NE(page_text(klasse, s + 1).find(seiten[s]), std::string::npos) << s + 1;
+    EXPECT_NE(page_text(klasse, 3).find("\u00c4nne: offene Fehler"), std::string::npos);
+    EXPECT_NE(page_text(klasse, 4).find("Lea: offene Fehler"), std::string::npos);
+    std::map<int, Gelesen> schluessel = tasks_of(page_text(klasse, 3));
+    EXPECT_EQ(schluessel[1].erste, 9);
+    EXPECT_EQ(schluessel[1].antwort, 81);
+
+    // What is due for Lea: her sheet as a practice series would draw it.
+    Lauf dran = run(scratch, {"-w", scratch.at("dran.pdf"), "-l", "Lea", "--practice", "--count", "20"});
+    ASSERT_EQ(dran.status, 0) << dran.err;
+    EXPECT_NE(page_text(scratch.at("dran.pdf"), 1).find("Lea: was dran ist, "), std::string::npos);
+    EXPECT_EQ(tasks_of(page_text(scratch.at("dran.pdf"), 1)).size(), 20u);
+}
+
+// The words of `text`, a token at each blank, the bars' blocks left out,
+// the Lernstand's ○ as the PDF's font has it (❍); lines that begin
+// "kopfrechnen, " (a page's foot) are left out.
+std::vector<std::string> woerter(const std::string& text)
+{
+    std::vector<std::string> w;
+    std::istringstream zeilen(text);
+    for (std::string zeile; std::getline(zeilen, zeile);) {
+        if (zeile.rfind("kopfrechnen, ", 0) == 0)
+            continue;
+        std::istringstream teile(zeile);
+        for (std::string t; teile >> t;) {
+            // A bar's blocks, U+2588 to U+258F: \xe2\x96\x88 to \x8f.
+            if (t.size() >= 3 && t.compare(0, 2, "\xe2\x96") == 0 && static_cast<unsigned char>(t[2]) >= 0x88
+                && static_cast<unsigned char>(t[2]) <= 0x8f)
+                continue;
+            for (std::size_t at; (at = t.find("\u25cb")) != std::string::npos;)
+                t.replace(at, 3, "\u274d");
+            if (t == "\f")
+                continue;
+            w.push_back(t);
+        }
+    }
+    return w;
+}
+
+// The reports on paper: the same names, cells and figures as the text,
+// read back by pdftotext; A4 or Letter; a PDF that qpdf finds whole; and
+// the worksheet's rules for the file.
+TEST(Report, OnPaperHasTheTextsNamesCellsAndFigures)
+{
+    NEEDS_PDF_TOOLS();
+    Scratch scratch;
+    std::string rows;
+    for (int tag = 1; tag <= 3; ++tag)
+        for (int b = 1; b <= 10; ++b)
+            for (const char* name : {"Ada", "\u00c4nne", "Ben"}) {
+                const int a = name[0] == 'A' ? 2 : 7;
+                const bool richtig = !(name[0] == 'B' && b == 3 && tag == 3);
+                rows += "2026-12-0" + std::to_string(tag) + " 09:0" + std::to_string(b % 10) + ":00;" + name
+                        + ";2026-12-0" + std::to_string(tag) + " 08:00:00;;m;1;" + std::to_string(a) + " x "
+                        + std::to_string(b) + ";" + std::to_string(a * b) + ";" + std::to_string(richtig ? a * b : a * b + 1)
+                        + ";" + (richtig ? "ja" : "nein") + ";2\r\n";
+            }
+    write_file(scratch.heft(), HEFT_HEADER + rows);
+    for (const auto& [args, titel] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--report", "--all"}, "Kinder im Heft"}, {{"--report", "-l", "Ben"}, "Heft von Ben"}}) {
+        SCOPED_TRACE(titel);
+        Lauf text = run(scratch, args);
+        ASSERT_EQ(text.status, 0) << text.err;
+        const std::string pdf = scratch.at("bericht.pdf");
+        std::vector<std::string> mit = args;
+        mit.insert(mit.end(), {"--pdf", pdf, "--paper", "letter"});
+        Lauf papier = run(scratch, mit);
+        ASSERT_EQ(papier.status, 0) << papier.err;
+        EXPECT_EQ(papier.out, "Bericht " + pdf + ": " + titel + "\n");
+        EXPECT_NE(tool("qpdf --check '" + pdf + "'").first.find("No syntax or stream encoding errors"), std::string::npos);
+        EXPECT_NE(tool("pdfinfo '" + pdf + "'").first.find("612 x 792 pts (letter)"), std::string::npos);
+        const std::string gelesen = tool("pdftotext -layout '" + pdf + "' -").first;
+        EXPECT_EQ(woerter(gelesen), woerter(text.out)) << gelesen << "\n---\n" << text.out;
+        EXPECT_NE(gelesen.find("kopfrechnen, " + titel + ", "), std::string::npos);
+    }
+    // Only a new file or a PDF is written.
+    write_file(scratch.at("notiz.txt"), "Elternabend\n");
+    Lauf nein = run(scratch, {"--report", "--all", "--pdf", scratch.at("notiz.txt")});
+    EXPECT_EQ(nein.status, 1);
+    EXPECT_EQ(contents(scratch.at("notiz.txt")), "Elternabend\n");
+    EXPECT_EQ(run(scratch, {"--report", "--pdf", scratch.at("b.pdf"), "--width", "40"}).status, 2);
 }
 
 } // namespace
