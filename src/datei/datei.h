@@ -27,15 +27,15 @@ std::string heft_datei_login();
 // order, into `stueck`, never holding it whole. Only a regular file is
 // read, and never waited on: a folder, a FIFO or a device is refused with
 // its reason. Where there is no file, `da` is false and nothing is read.
-// False with the reason in `fehler` when it cannot be read.
+// False with the reason in `warum` when it cannot be read.
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
-                      std::string& fehler);
+                      std::string& warum);
 
 // Opens the record for an append (heft_anhaengen() in heft.h), holding the
 // lock that keeps every other drill out while it is open; makes it first,
 // whole with HEFT_KOPF, where there is none. Only a regular file is
-// opened. Null, with the reason in `fehler`, where it cannot be.
-std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler);
+// opened. Null, with the reason in `warum`, where it cannot be.
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& warum);
 
 // The record opened for a rewrite (heft_ersetzen() in umschreiben.h):
 // locked while it lives, the new file put in place with one rename, where
@@ -48,8 +48,8 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz();
 // `nur_ueber` (a PDF over a PDF); never as the file `nie` (the record),
 // whether it is there yet or not, also where `pfad` reaches it through a
 // link. A folder of the name is refused, and so is a file of another kind.
-// False with the reason in `fehler`; nothing is left behind then, and a
+// False with the reason in `warum`; nothing is left behind then, and a
 // file that was there stays as it was. On the web the page is handed the
 // file.
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
-                     const std::string& nie, std::string& fehler);
+                     const std::string& nie, std::string& warum);

@@ -130,28 +130,28 @@ std::string not_regular(int fd)
 }
 
 // Opens `pfad` with `art` (O_RDONLY, O_RDWR, ...) without waiting on a FIFO
-// or a device, and only if it is a regular file; -1 with `fehler` set
+// or a device, and only if it is a regular file; -1 with `warum` set
 // otherwise (errno ENOENT where there is none).
-int open_regular(const std::string& pfad, int art, std::string& fehler)
+int open_regular(const std::string& pfad, int art, std::string& warum)
 {
     int fd = open(pfad.c_str(), art | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int code = errno;
         struct stat st;
         if (code == ENOENT && lstat(pfad.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            fehler = datei_grund(DateiGrund::VERWEIS);
+            warum = datei_grund(DateiGrund::VERWEIS);
             code = ELOOP; // not "none there": nothing may be made in its place
         } else if (code == ENXIO || code == EWOULDBLOCK) {
-            fehler = datei_grund(DateiGrund::KEINE_DATEI); // a FIFO without a reader
+            warum = datei_grund(DateiGrund::KEINE_DATEI); // a FIFO without a reader
         } else {
-            fehler = reason_of(code);
+            warum = reason_of(code);
         }
         errno = code;
         return -1;
     }
-    std::string warum = not_regular(fd);
-    if (!warum.empty()) {
-        fehler = warum;
+    std::string grund = not_regular(fd);
+    if (!grund.empty()) {
+        warum = grund;
         close(fd);
         errno = EINVAL;
         return -1;
@@ -243,15 +243,15 @@ std::string new_file(const std::string& pfad, std::string_view daten)
 // Makes the record with its header where there is none. Another drill
 // making it at the same time is no fault: one of the two files is linked
 // into place.
-bool create(const std::string& pfad, std::string& fehler)
+bool create(const std::string& pfad, std::string& warum)
 {
     if (!make_folders(pfad)) {
-        fehler = reason_now();
+        warum = reason_now();
         return false;
     }
     std::string neu = new_file(pfad, HEFT_KOPF);
     if (neu.empty()) {
-        fehler = reason_now();
+        warum = reason_now();
         return false;
     }
     bool gut = link(neu.c_str(), pfad.c_str()) == 0 || errno == EEXIST;
@@ -263,7 +263,7 @@ bool create(const std::string& pfad, std::string& fehler)
             close(in_place);
     }
     if (!gut)
-        fehler = reason_now();
+        warum = reason_now();
     unlink(neu.c_str());
     return gut;
 }
@@ -277,21 +277,21 @@ bool still_the_same(int fd, const std::string& pfad)
 }
 
 // Opens the record with `art` and an exclusive lock, making it first where
-// there is none and `machen` asks for it; -1 with `fehler` set otherwise,
+// there is none and `machen` asks for it; -1 with `warum` set otherwise,
 // and errno ENOENT where there is none.
-int open_locked(const std::string& pfad, int art, bool machen, std::string& fehler)
+int open_locked(const std::string& pfad, int art, bool machen, std::string& warum)
 {
     for (int versuch = 0; versuch < 10; ++versuch) {
-        int fd = open_regular(pfad, art, fehler);
+        int fd = open_regular(pfad, art, warum);
         if (fd < 0 && errno == ENOENT && machen) {
-            if (!create(pfad, fehler))
+            if (!create(pfad, warum))
                 return -1;
             continue;
         }
         if (fd < 0)
             return -1;
         if (!lock(fd, LOCK_EX)) {
-            fehler = reason_now();
+            warum = reason_now();
             close(fd);
             return -1;
         }
@@ -300,7 +300,7 @@ int open_locked(const std::string& pfad, int art, bool machen, std::string& fehl
         // A new record was put in place meanwhile: that one.
         close(fd);
     }
-    fehler = "die Datei wird immer wieder ersetzt";
+    warum = "die Datei wird immer wieder ersetzt";
     errno = EAGAIN;
     return -1;
 }
@@ -451,23 +451,23 @@ std::string heft_datei_login()
 }
 
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
-                      std::string& fehler)
+                      std::string& warum)
 {
     da = false;
-    int fd = open_regular(pfad, O_RDONLY, fehler);
+    int fd = open_regular(pfad, O_RDONLY, warum);
     if (fd < 0)
         return errno == ENOENT;
     da = true;
     bool gut = read_in_pieces(fd, stueck);
     if (!gut)
-        fehler = reason_now();
+        warum = reason_now();
     close(fd);
     return gut;
 }
 
-std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& warum)
 {
-    int fd = open_locked(heft_datei_ort(), O_RDWR | O_APPEND, true, fehler);
+    int fd = open_locked(heft_datei_ort(), O_RDWR | O_APPEND, true, warum);
     return fd < 0 ? nullptr : std::make_unique<Appending>(fd);
 }
 
@@ -477,47 +477,47 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 }
 
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
-                     const std::string& nie, std::string& fehler)
+                     const std::string& nie, std::string& warum)
 {
     const std::string ziel = landing_path(pfad);
     struct stat st, other;
     bool da = stat(ziel.c_str(), &st) == 0;
     if (da && S_ISDIR(st.st_mode)) {
-        fehler = datei_grund(DateiGrund::ORDNER);
+        warum = datei_grund(DateiGrund::ORDNER);
         return false;
     }
     // The file that is never written, also where another path reaches it
     // (a link, a hard link), and also before it is made.
     if (ziel == landing_path(nie)
         || (da && stat(nie.c_str(), &other) == 0 && st.st_dev == other.st_dev && st.st_ino == other.st_ino)) {
-        fehler = datei_grund(DateiGrund::HEFT);
+        warum = datei_grund(DateiGrund::HEFT);
         return false;
     }
     if (da) {
         // Only a file that begins as the new one does is replaced.
-        std::string warum;
-        int fd = open_regular(ziel, O_RDONLY, warum);
+        std::string grund;
+        int fd = open_regular(ziel, O_RDONLY, grund);
         if (fd < 0) {
-            fehler = warum;
+            warum = grund;
             return false;
         }
         std::string anfang(nur_ueber.size(), '\0');
         ssize_t n = pread(fd, anfang.data(), anfang.size(), 0);
         close(fd);
         if (n != static_cast<ssize_t>(anfang.size()) || anfang != nur_ueber) {
-            fehler = datei_grund(DateiGrund::ANDERE_DATEI);
+            warum = datei_grund(DateiGrund::ANDERE_DATEI);
             return false;
         }
     }
     std::string neu = new_file(ziel, daten);
     if (neu.empty()) {
-        fehler = reason_now();
+        warum = reason_now();
         return false;
     }
     if (rename(neu.c_str(), ziel.c_str()) != 0) {
         int code = errno;
         unlink(neu.c_str());
-        fehler = reason_of(code);
+        warum = reason_of(code);
         return false;
     }
     sync_folder(ziel);

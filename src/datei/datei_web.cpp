@@ -229,10 +229,10 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 // The page takes the file as its own, by name; no file of the device is
 // written, and the record is no file there.
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view, const std::string&,
-                     std::string& fehler)
+                     std::string& warum)
 {
     if (page_datei_schreiben(pfad.c_str(), daten.data(), daten.size()) != 0) {
-        fehler = "die Seite nimmt keine Datei an";
+        warum = "die Seite nimmt keine Datei an";
         return false;
     }
     return true;

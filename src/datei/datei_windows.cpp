@@ -223,11 +223,11 @@ std::wstring new_file(const std::wstring& p, std::string_view inhalt)
     if (neu.empty())
         return L"";
     bool gut = write_all(h, inhalt) && FlushFileBuffers(h);
-    DWORD fehler = GetLastError();
+    DWORD warum = GetLastError();
     CloseHandle(h);
     if (!gut) {
         DeleteFileW(neu.c_str());
-        SetLastError(fehler);
+        SetLastError(warum);
         return L"";
     }
     return neu;
@@ -235,28 +235,28 @@ std::wstring new_file(const std::wstring& p, std::string_view inhalt)
 
 // Makes the record with its header where there is none; another drill
 // making it at the same time is no fault.
-bool create(const std::wstring& p, std::string& fehler)
+bool create(const std::wstring& p, std::string& warum)
 {
     if (!make_folders(p)) {
-        fehler = reason_of(GetLastError());
+        warum = reason_of(GetLastError());
         return false;
     }
     std::wstring neu = new_file(p, HEFT_KOPF);
     if (neu.empty()) {
-        fehler = reason_of(GetLastError());
+        warum = reason_of(GetLastError());
         return false;
     }
     bool gut = MoveFileExW(neu.c_str(), p.c_str(), MOVEFILE_WRITE_THROUGH) || GetLastError() == ERROR_ALREADY_EXISTS
                || GetLastError() == ERROR_FILE_EXISTS;
     if (!gut)
-        fehler = reason_of(GetLastError());
+        warum = reason_of(GetLastError());
     DeleteFileW(neu.c_str());
     return gut;
 }
 
 // Opens the record for appending, making it where there is none; or
-// INVALID_HANDLE_VALUE with `fehler` set.
-HANDLE open_appending(const std::wstring& p, std::string& fehler)
+// INVALID_HANDLE_VALUE with `warum` set.
+HANDLE open_appending(const std::wstring& p, std::string& warum)
 {
     for (int versuch = 0; versuch < 2; ++versuch) {
         HANDLE h = CreateFileW(p.c_str(), GENERIC_READ | FILE_APPEND_DATA, SHARING, nullptr, OPEN_EXISTING,
@@ -265,13 +265,13 @@ HANDLE open_appending(const std::wstring& p, std::string& fehler)
         if (h != INVALID_HANDLE_VALUE)
             return h;
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-            fehler = reason_of(code);
+            warum = reason_of(code);
             return h;
         }
-        if (!create(p, fehler))
+        if (!create(p, warum))
             return INVALID_HANDLE_VALUE;
     }
-    fehler = reason_of(ERROR_FILE_NOT_FOUND);
+    warum = reason_of(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
 }
 
@@ -284,9 +284,9 @@ public:
         if (h_ != INVALID_HANDLE_VALUE)
             CloseHandle(h_);
     }
-    bool open(std::string& fehler)
+    bool open(std::string& warum)
     {
-        h_ = open_appending(p_, fehler);
+        h_ = open_appending(p_, warum);
         return h_ != INVALID_HANDLE_VALUE;
     }
     bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
@@ -419,7 +419,7 @@ std::string heft_datei_login()
 }
 
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
-                      std::string& fehler)
+                      std::string& warum)
 {
     da = false;
     HANDLE h = CreateFileW(wide(pfad).c_str(), GENERIC_READ, SHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -428,26 +428,26 @@ bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::str
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             return true;
-        fehler = reason_of(code);
+        warum = reason_of(code);
         return false;
     }
     da = true;
     if (GetFileType(h) != FILE_TYPE_DISK) {
-        fehler = datei_grund(DateiGrund::KEINE_DATEI);
+        warum = datei_grund(DateiGrund::KEINE_DATEI);
         CloseHandle(h);
         return false;
     }
     bool gut = read_in_pieces(h, stueck);
     if (!gut)
-        fehler = reason_of(GetLastError());
+        warum = reason_of(GetLastError());
     CloseHandle(h);
     return gut;
 }
 
-std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& warum)
 {
     auto datei = std::make_unique<Appending>(path());
-    if (!datei->open(fehler))
+    if (!datei->open(warum))
         return nullptr;
     return datei;
 }
@@ -459,16 +459,16 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 }
 
 bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
-                     const std::string& nie, std::string& fehler)
+                     const std::string& nie, std::string& warum)
 {
     const std::wstring ziel = wide(pfad);
     DWORD art = GetFileAttributesW(ziel.c_str());
     if (art != INVALID_FILE_ATTRIBUTES && (art & FILE_ATTRIBUTE_DIRECTORY)) {
-        fehler = datei_grund(DateiGrund::ORDNER);
+        warum = datei_grund(DateiGrund::ORDNER);
         return false;
     }
     if (same_file(ziel, wide(nie))) {
-        fehler = datei_grund(DateiGrund::HEFT);
+        warum = datei_grund(DateiGrund::HEFT);
         return false;
     }
     if (art != INVALID_FILE_ATTRIBUTES) {
@@ -482,7 +482,7 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
         if (h != INVALID_HANDLE_VALUE)
             CloseHandle(h);
         if (!gleich) {
-            fehler = datei_grund(DateiGrund::ANDERE_DATEI);
+            warum = datei_grund(DateiGrund::ANDERE_DATEI);
             return false;
         }
     }
@@ -494,7 +494,7 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
         neu.clear();
     }
     if (neu.empty()) {
-        fehler = reason_of(code);
+        warum = reason_of(code);
         return false;
     }
     return true;

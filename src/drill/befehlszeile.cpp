@@ -47,12 +47,12 @@ const Option optionen[] = {
 
 
 // Sets `aufruf` to end with `text` as its error.
-void fehler(Aufruf& aufruf, const std::string& text)
+void abweisen(Aufruf& aufruf, const std::string& text)
 {
-    if (aufruf.was == Aufruf::FEHLER)
+    if (aufruf.was == Aufruf::FALSCH)
         return;
-    aufruf.was = Aufruf::FEHLER;
-    aufruf.fehler = "kopfrechnen: " + text;
+    aufruf.was = Aufruf::FALSCH;
+    aufruf.warum = "kopfrechnen: " + text;
 }
 
 // Makes `was` what the program does instead of the drill; two such
@@ -62,7 +62,7 @@ void aktion(Aufruf& aufruf, Aufruf::Was was, const char* option)
     if (aufruf.was == Aufruf::BERICHT || aufruf.was == Aufruf::VERGESSEN || aufruf.was == Aufruf::UEBERNEHMEN
         || aufruf.was == Aufruf::BLATT) {
         if (aufruf.was != was)
-            fehler(aufruf, std::string(option) + " geht nicht zusammen mit "
+            abweisen(aufruf, std::string(option) + " geht nicht zusammen mit "
                                + (aufruf.was == Aufruf::BERICHT     ? "--report"
                                   : aufruf.was == Aufruf::VERGESSEN ? "--forget"
                                   : aufruf.was == Aufruf::BLATT     ? "--worksheet"
@@ -106,12 +106,12 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         // A later --tasks replaces an earlier one.
         std::string warum;
         if (!plan_lesen(wert, aufruf.plan, warum))
-            fehler(aufruf, "Aufgaben: " + warum);
+            abweisen(aufruf, "Aufgaben: " + warum);
         aufruf.mit_plan = true;
     } else if (name == "learner" || name == "forget") {
         std::string kind = wert, warum;
         if (!heft_name_pruefen(kind, warum))
-            fehler(aufruf, "Name " + plan_zitiert(wert) + ": " + warum);
+            abweisen(aufruf, "Name " + plan_zitiert(wert) + ": " + warum);
         if (name == "forget") {
             aufruf.vergessen = kind;
             aktion(aufruf, Aufruf::VERGESSEN, "--forget");
@@ -130,7 +130,7 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
     } else if (name == "width") {
         unsigned n;
         if (!ganze_zahl(wert, HEFT_SPALTEN_MIN, HEFT_SPALTEN, n))
-            fehler(aufruf, "Breite " + plan_zitiert(wert) + ": eine ganze Zahl von " + std::to_string(HEFT_SPALTEN_MIN)
+            abweisen(aufruf, "Breite " + plan_zitiert(wert) + ": eine ganze Zahl von " + std::to_string(HEFT_SPALTEN_MIN)
                                + " bis " + std::to_string(HEFT_SPALTEN) + ", zum Beispiel --width 40");
         else
             aufruf.spalten = n;
@@ -141,12 +141,12 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
     } else if (name == "seconds") {
         unsigned n;
         if (!ganze_zahl(wert, 1, 20, n))
-            fehler(aufruf, "Sekunden " + plan_zitiert(wert) + ": eine ganze Zahl von 1 bis 20, zum Beispiel --seconds 5");
+            abweisen(aufruf, "Sekunden " + plan_zitiert(wert) + ": eine ganze Zahl von 1 bis 20, zum Beispiel --seconds 5");
         else
             aufruf.sekunden = n;
     } else if (name == "worksheet") {
         if (*wert == '\0')
-            fehler(aufruf, "nach --worksheet fehlt die Datei, zum Beispiel --worksheet blatt.pdf");
+            abweisen(aufruf, "nach --worksheet fehlt die Datei, zum Beispiel --worksheet blatt.pdf");
         aufruf.blatt_datei = wert;
         aktion(aufruf, Aufruf::BLATT, "--worksheet");
     } else if (name == "paper") {
@@ -154,19 +154,19 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         for (char& ch : papier)
             ch = static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
         if (papier != "a4" && papier != "letter")
-            fehler(aufruf, "Papier " + plan_zitiert(wert) + ": a4 oder letter, zum Beispiel --paper letter");
+            abweisen(aufruf, "Papier " + plan_zitiert(wert) + ": a4 oder letter, zum Beispiel --paper letter");
         aufruf.letter = papier == "letter";
     } else if (name == "count") {
         unsigned n;
         if (!ganze_zahl(wert, BLATT_MIN, BLATT_MAX, n))
-            fehler(aufruf, "Anzahl " + plan_zitiert(wert) + ": eine ganze Zahl von " + std::to_string(BLATT_MIN) + " bis "
+            abweisen(aufruf, "Anzahl " + plan_zitiert(wert) + ": eine ganze Zahl von " + std::to_string(BLATT_MIN) + " bis "
                                + std::to_string(BLATT_MAX) + ", zum Beispiel --count 40");
         else
             aufruf.anzahl = static_cast<int>(n);
     } else if (name == "sheet") {
         unsigned n;
         if (!ganze_zahl(wert, 1, BLATT_NUMMER_MAX, n))
-            fehler(aufruf, "Blatt " + plan_zitiert(wert) + ": die Nummer eines Blatts, eine ganze Zahl von 1 bis "
+            abweisen(aufruf, "Blatt " + plan_zitiert(wert) + ": die Nummer eines Blatts, eine ganze Zahl von 1 bis "
                                + std::to_string(BLATT_NUMMER_MAX) + ", zum Beispiel --sheet 4711");
         else
             aufruf.blatt_nummer = n;
@@ -174,18 +174,18 @@ void nehmen(Aufruf& aufruf, const Option& o, const char* wert)
         std::string_view link = wert;
         link = link.substr(0, link.find('#')); // the set's own fragment comes after it
         if (!link_gut(link))
-            fehler(aufruf, "Link " + plan_zitiert(wert)
+            abweisen(aufruf, "Link " + plan_zitiert(wert)
                                + ": die Adresse der Seite mit http:// oder https://, ohne Leerzeichen, bis zu 120 Zeichen");
         aufruf.link = std::string(link);
     } else if (name == "pdf") {
         if (*wert == '\0')
-            fehler(aufruf, "nach --pdf fehlt die Datei, zum Beispiel --pdf heft.pdf");
+            abweisen(aufruf, "nach --pdf fehlt die Datei, zum Beispiel --pdf heft.pdf");
         aufruf.pdf = wert;
     } else if (name == "help") {
-        if (aufruf.was != Aufruf::FEHLER && aufruf.was != Aufruf::VERSION)
+        if (aufruf.was != Aufruf::FALSCH && aufruf.was != Aufruf::VERSION)
             aufruf.was = Aufruf::HILFE;
     } else if (name == "version") {
-        if (aufruf.was != Aufruf::FEHLER && aufruf.was != Aufruf::HILFE)
+        if (aufruf.was != Aufruf::FALSCH && aufruf.was != Aufruf::HILFE)
             aufruf.was = Aufruf::VERSION;
     }
 }
@@ -240,7 +240,7 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             if (mit_dateien)
                 aufruf.dateien.push_back(std::string(arg));
             else
-                fehler(aufruf, "unerwartetes Argument " + plan_zitiert(arg) + "; die Aufgaben stehen nach --tasks");
+                abweisen(aufruf, "unerwartetes Argument " + plan_zitiert(arg) + "; die Aufgaben stehen nach --tasks");
         } else if (arg == "--") {
             optionen_zu_ende = true;
         } else if (arg.substr(0, 2) == "--") {
@@ -254,11 +254,11 @@ Aufruf befehlszeile(int argc, const char* const* argv)
             std::string warum;
             const Option* o = lang_suchen(name, warum);
             if (!o) {
-                fehler(aufruf, warum + plan_zitiert(arg.substr(0, gleich == std::string_view::npos ? arg.size() : gleich + 2)));
+                abweisen(aufruf, warum + plan_zitiert(arg.substr(0, gleich == std::string_view::npos ? arg.size() : gleich + 2)));
             } else if (o->wert && !wert && n + 1 >= argc) {
-                fehler(aufruf, std::string("nach --") + o->lang + " fehlt ein Wert");
+                abweisen(aufruf, std::string("nach --") + o->lang + " fehlt ein Wert");
             } else if (!o->wert && wert) {
-                fehler(aufruf, std::string("--") + o->lang + " nimmt keinen Wert");
+                abweisen(aufruf, std::string("--") + o->lang + " nimmt keinen Wert");
             } else {
                 take(*o, o->wert && !wert ? argv[++n] : wert);
             }
@@ -271,7 +271,7 @@ Aufruf befehlszeile(int argc, const char* const* argv)
                     if (k.kurz && k.kurz == arg[at])
                         o = &k;
                 if (!o) {
-                    fehler(aufruf, "unbekannte Option " + plan_zitiert(std::string("-") + arg[at]));
+                    abweisen(aufruf, "unbekannte Option " + plan_zitiert(std::string("-") + arg[at]));
                     break;
                 }
                 if (!o->wert) {
@@ -283,7 +283,7 @@ Aufruf befehlszeile(int argc, const char* const* argv)
                     take(*o, argv[++n]);
                     break;
                 } else {
-                    fehler(aufruf, std::string("nach -") + o->kurz + " fehlt ein Wert");
+                    abweisen(aufruf, std::string("nach -") + o->kurz + " fehlt ein Wert");
                     break;
                 }
             }
@@ -293,35 +293,35 @@ Aufruf befehlszeile(int argc, const char* const* argv)
     // A worksheet of a child's own: her open mistakes or what is due.
     const bool eigenes_blatt = aufruf.was == Aufruf::BLATT && (aufruf.fehler_ueben || aufruf.ueben);
     if (aufruf.was != Aufruf::BERICHT && !nur_tun && !eigenes_blatt && gegeben.count("all"))
-        fehler(aufruf, "--all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice");
+        abweisen(aufruf, "--all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice");
     if (aufruf.was != Aufruf::BERICHT && !nur_tun) {
         for (const char* nur : {"width", "pdf"})
             if (gegeben.count(nur))
-                fehler(aufruf, std::string("--") + nur + " gibt es nur mit --report");
+                abweisen(aufruf, std::string("--") + nur + " gibt es nur mit --report");
     }
     if (aufruf.was == Aufruf::BERICHT && gegeben.count("pdf") && gegeben.count("width"))
-        fehler(aufruf, "--width geht nicht zusammen mit --pdf; auf Papier hat der Bericht seine Breite");
+        abweisen(aufruf, "--width geht nicht zusammen mit --pdf; auf Papier hat der Bericht seine Breite");
     if (aufruf.was != Aufruf::BLATT && !nur_tun) {
         for (const char* nur : {"count", "sheet", "link"})
             if (gegeben.count(nur))
-                fehler(aufruf, std::string("--") + nur + " gibt es nur mit --worksheet");
+                abweisen(aufruf, std::string("--") + nur + " gibt es nur mit --worksheet");
         if (gegeben.count("paper") && !(aufruf.was == Aufruf::BERICHT && gegeben.count("pdf")))
-            fehler(aufruf, "--paper gibt es nur mit --worksheet oder mit --report und --pdf");
+            abweisen(aufruf, "--paper gibt es nur mit --worksheet oder mit --report und --pdf");
     }
     if (aufruf.was == Aufruf::BLATT) {
         // What does not shape a sheet has no place beside it.
         if (gegeben.count("no-record"))
-            fehler(aufruf, "--no-record geht nicht zusammen mit --worksheet");
+            abweisen(aufruf, "--no-record geht nicht zusammen mit --worksheet");
         if (aufruf.fehler_ueben && aufruf.ueben)
-            fehler(aufruf, "--mistakes und --practice gehen auf einem Arbeitsblatt nicht zusammen");
+            abweisen(aufruf, "--mistakes und --practice gehen auf einem Arbeitsblatt nicht zusammen");
         if (gegeben.count("seconds") && !aufruf.ueben)
-            fehler(aufruf, "--seconds gibt es beim Arbeitsblatt nur mit --practice");
+            abweisen(aufruf, "--seconds gibt es beim Arbeitsblatt nur mit --practice");
         if (eigenes_blatt && gegeben.count("sheet"))
-            fehler(aufruf, std::string("--sheet geht nicht zusammen mit ") + (aufruf.ueben ? "--practice" : "--mistakes")
+            abweisen(aufruf, std::string("--sheet geht nicht zusammen mit ") + (aufruf.ueben ? "--practice" : "--mistakes")
                                + ": so ein Blatt h\u00e4ngt vom Heft ab und l\u00e4sst sich nicht noch einmal machen");
     }
-    if (aufruf.was == Aufruf::FEHLER)
-        aufruf.fehler += "\nHilfe: kopfrechnen --help";
+    if (aufruf.was == Aufruf::FALSCH)
+        aufruf.warum += "\nHilfe: kopfrechnen --help";
     return aufruf;
 }
 

@@ -14,7 +14,7 @@ struct Aufruf {
         DRILL,   // the drill, with a set or without
         HILFE,   // --help: print hilfe_text() and end with status 0
         VERSION, // --version: print version_text() and end with status 0
-        FEHLER,  // a wrong option or set: print `fehler` on stderr, status 2
+        FALSCH,  // a wrong option or set: print `warum` on stderr, status 2
         BERICHT, // --report: print the child's record (with `alle`, every child's)
         VERGESSEN, // --forget NAME: remove every row of the child `name`
         UEBERNEHMEN, // --import FILE...: add the rows of other devices' records
@@ -57,7 +57,7 @@ struct Aufruf {
     unsigned blatt_nummer = 0;
     std::string link;
     // What is wrong, as one German line with the program's name in front.
-    std::string fehler;
+    std::string warum;
 };
 
 // Reads the arguments argv[1] to argv[argc - 1].

@@ -250,11 +250,11 @@ bool abschreiben(const Aufgabe& g)
 // tasks of their operations, as the mistakes series fills up) or of what
 // a practice series would draw for her, her name and what it is in its
 // head; with --all one for each child, the keys after them. `text` says
-// what was written, `fehler` why nothing was.
-bool eigene_blaetter(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& fehler)
+// what was written, `warum` why nothing was.
+bool eigene_blaetter(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& warum)
 {
     std::vector<std::pair<std::string, std::vector<Aufgabe>>> kinder;
-    if (!heft_fehler_der_kinder(aufruf.alle ? "" : name, static_cast<std::size_t>(aufruf.anzahl), kinder, fehler))
+    if (!heft_fehler_der_kinder(aufruf.alle ? "" : name, static_cast<std::size_t>(aufruf.anzahl), kinder, warum))
         return false;
     const Plan plan = aufruf.mit_plan ? aufruf.plan : Plan{};
     auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -296,13 +296,13 @@ bool eigene_blaetter(const Aufruf& aufruf, const std::string& name, std::string&
         return t;
     };
     if (blaetter.empty()) {
-        fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": "
+        warum = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": "
                  + (ohne.size() == 1 ? ohne[0] + " hat" : "kein Kind im Heft hat") + " offene Fehler; es gibt kein Blatt";
         return false;
     }
-    std::string warum;
-    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blaetter), BLATT_PDF_ANFANG, heft_datei_ort(), warum)) {
-        fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + warum;
+    std::string grund;
+    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blaetter), BLATT_PDF_ANFANG, heft_datei_ort(), grund)) {
+        warum = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + grund;
         return false;
     }
     text = "Arbeitsblatt " + aufruf.blatt_datei + ": "
@@ -317,12 +317,12 @@ bool eigene_blaetter(const Aufruf& aufruf, const std::string& name, std::string&
 
 // Writes the worksheet of --worksheet: the set's tasks (the standard mix
 // without one) on the sheet whose number was given, or on one drawn anew;
-// or a child's own sheets. `text` says what was written, `fehler` why
+// or a child's own sheets. `text` says what was written, `warum` why
 // nothing was.
-bool arbeitsblatt(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& fehler)
+bool arbeitsblatt(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& warum)
 {
     if (aufruf.fehler_ueben || aufruf.ueben)
-        return eigene_blaetter(aufruf, name, text, fehler);
+        return eigene_blaetter(aufruf, name, text, warum);
     unsigned nummer = aufruf.blatt_nummer;
     if (nummer == 0) {
         auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -331,9 +331,9 @@ bool arbeitsblatt(const Aufruf& aufruf, const std::string& name, std::string& te
     const Blatt blatt =
         blatt_machen(aufruf.mit_plan ? &aufruf.plan : nullptr, nummer, aufruf.anzahl, aufruf.letter, aufruf.link,
                      aufruf.name);
-    std::string warum;
-    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blatt), BLATT_PDF_ANFANG, heft_datei_ort(), warum)) {
-        fehler = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + warum;
+    std::string grund;
+    if (!datei_schreiben(aufruf.blatt_datei, blatt_pdf(blatt), BLATT_PDF_ANFANG, heft_datei_ort(), grund)) {
+        warum = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": " + grund;
         return false;
     }
     text = "Arbeitsblatt " + aufruf.blatt_datei + ": Blatt " + std::to_string(blatt.nummer) + ", "
@@ -343,14 +343,14 @@ bool arbeitsblatt(const Aufruf& aufruf, const std::string& name, std::string& te
 
 // Writes the report `text` (with its colour sequences) as the PDF of
 // --report --pdf, whole or not at all, only as a new file or over a PDF;
-// `text` then says what was written, `fehler` why nothing was.
-bool bericht_auf_papier(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& fehler)
+// `text` then says what was written, `warum` why nothing was.
+bool bericht_auf_papier(const Aufruf& aufruf, const std::string& name, std::string& text, std::string& warum)
 {
     const std::string titel = aufruf.alle ? "Kinder im Heft" : "Heft von " + name;
     const std::string pdf = bericht_pdf(text, titel, heft_heute(), aufruf.letter);
-    std::string warum;
-    if (!datei_schreiben(aufruf.pdf, pdf, BLATT_PDF_ANFANG, heft_datei_ort(), warum)) {
-        fehler = "kopfrechnen: Bericht " + plan_zitiert(aufruf.pdf) + ": " + warum;
+    std::string grund;
+    if (!datei_schreiben(aufruf.pdf, pdf, BLATT_PDF_ANFANG, heft_datei_ort(), grund)) {
+        warum = "kopfrechnen: Bericht " + plan_zitiert(aufruf.pdf) + ": " + grund;
         return false;
     }
     text = "Bericht " + aufruf.pdf + ": " + titel + "\n";
@@ -362,34 +362,34 @@ bool bericht_auf_papier(const Aufruf& aufruf, const std::string& name, std::stri
 // error, and the exit status.
 int ohne_drill_tun(const Aufruf& aufruf, const std::string& name)
 {
-    std::string text, fehler;
+    std::string text, warum;
     switch (aufruf.was) {
-    case Aufruf::FEHLER:
-        std::cerr << con_text(aufruf.fehler, 2) << std::endl;
+    case Aufruf::FALSCH:
+        std::cerr << con_text(aufruf.warum, 2) << std::endl;
         return 2;
     case Aufruf::BERICHT:
         if (!heft_bericht_holen(name, aufruf.alle, con_text_colours() || !aufruf.pdf.empty(), aufruf.sekunden,
-                                aufruf.spalten, text, fehler)
-            || (!aufruf.pdf.empty() && !bericht_auf_papier(aufruf, name, text, fehler))) {
-            std::cerr << con_text(fehler, 2) << std::endl;
+                                aufruf.spalten, text, warum)
+            || (!aufruf.pdf.empty() && !bericht_auf_papier(aufruf, name, text, warum))) {
+            std::cerr << con_text(warum, 2) << std::endl;
             return 1;
         }
         break;
     case Aufruf::UEBERNEHMEN:
-        if (!heft_uebernehmen(aufruf.dateien, text, fehler)) {
-            std::cerr << con_text(fehler, 2) << std::endl;
+        if (!heft_uebernehmen(aufruf.dateien, text, warum)) {
+            std::cerr << con_text(warum, 2) << std::endl;
             return 1;
         }
         break;
     case Aufruf::BLATT:
-        if (!arbeitsblatt(aufruf, name, text, fehler)) {
-            std::cerr << con_text(fehler, 2) << std::endl;
+        if (!arbeitsblatt(aufruf, name, text, warum)) {
+            std::cerr << con_text(warum, 2) << std::endl;
             return 1;
         }
         break;
     case Aufruf::VERGESSEN:
-        if (!heft_vergessen(aufruf.vergessen, text, fehler)) {
-            std::cerr << con_text(fehler, 2) << std::endl;
+        if (!heft_vergessen(aufruf.vergessen, text, warum)) {
+            std::cerr << con_text(warum, 2) << std::endl;
             return 1;
         }
         break;

@@ -18,7 +18,7 @@ bool heft_anhang(std::string_view anfang, char letztes, std::string_view zeile, 
     return true;
 }
 
-bool heft_anhaengen(HeftDatei& datei, std::string_view zeile, std::string& fehler)
+bool heft_anhaengen(HeftDatei& datei, std::string_view zeile, std::string& warum)
 {
     // Its first bytes and its last one: whether it is the program's own,
     // and whether its last row ended.
@@ -28,14 +28,14 @@ bool heft_anhaengen(HeftDatei& datei, std::string_view zeile, std::string& fehle
     char letztes = '\n';
     if (!datei.read_at(0, anfang, sizeof anfang, n) || !datei.size(groesse)
         || (groesse > 0 && (!datei.read_at(groesse - 1, &letztes, 1, eins) || eins != 1))) {
-        fehler = datei.reason();
+        warum = datei.reason();
         return false;
     }
     std::string daten;
-    if (!heft_anhang(std::string_view(anfang, n), letztes, zeile, daten, fehler))
+    if (!heft_anhang(std::string_view(anfang, n), letztes, zeile, daten, warum))
         return false;
     if (!datei.write(daten) || !datei.sync()) {
-        fehler = datei.reason();
+        warum = datei.reason();
         // No part of a row stays behind: the file as it was.
         if (datei.cut(groesse))
             datei.sync();

@@ -38,6 +38,6 @@ public:
 // Appends one whole row to `datei` in one write: after a line end where
 // the last row was cut short, never to a file that is not the program's
 // own (heft_anhang), and on the disk before it returns true. Otherwise
-// `fehler` says why, and the file is as it was: a write that came back
+// `warum` says why, and the file is as it was: a write that came back
 // short, or that did not reach the disk, is cut off again.
-bool heft_anhaengen(HeftDatei& datei, std::string_view zeile, std::string& fehler);
+bool heft_anhaengen(HeftDatei& datei, std::string_view zeile, std::string& warum);

@@ -16,18 +16,18 @@
 namespace {
 
 // Appends one whole row to the record in one write, made where there is
-// none: on the disk when this returns true; otherwise `fehler` says why
+// none: on the disk when this returns true; otherwise `warum` says why
 // not, and the file is as it was.
-bool anhaengen(std::string_view zeile, std::string& fehler)
+bool anhaengen(std::string_view zeile, std::string& warum)
 {
-    std::unique_ptr<HeftDatei> datei = heft_datei_oeffnen(fehler);
-    return datei && heft_anhaengen(*datei, zeile, fehler);
+    std::unique_ptr<HeftDatei> datei = heft_datei_oeffnen(warum);
+    return datei && heft_anhaengen(*datei, zeile, warum);
 }
 
 struct {
     bool schreiben = false;
     bool hinweisen = false; // a row was not kept since the last menu
-    std::string name, plan, serie, fehler, letzter_fehler;
+    std::string name, plan, serie, warum, letzter_grund;
     char taste = 0;
     std::chrono::steady_clock::time_point gezeigt;
 } sitzung;
@@ -105,9 +105,9 @@ void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, int rest, bool ri
         uebung->dazu(z);
     std::string warum;
     if (!anhaengen(heft_zeile(z), warum)) {
-        if (sitzung.fehler.empty())
-            sitzung.fehler = warum;
-        sitzung.letzter_fehler = warum;
+        if (sitzung.warum.empty())
+            sitzung.warum = warum;
+        sitzung.letzter_grund = warum;
         sitzung.hinweisen = true;
     }
 }
@@ -115,23 +115,23 @@ void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, int rest, bool ri
 namespace {
 
 // Reads the record into `stand`. False with the reason for standard error
-// in `fehler` where it cannot be read or is not the program's own.
-bool stand_lesen(HeftStand& stand, std::string& fehler)
+// in `warum` where it cannot be read or is not the program's own.
+bool stand_lesen(HeftStand& stand, std::string& warum)
 {
     HeftZeile z;
     HeftLeser leser([&](std::string_view zeile, std::string_view, bool ganz) {
         if (ganz && heft_zeile_lesen(zeile, z))
             stand.dazu(z);
     });
-    std::string warum;
+    std::string grund;
     bool da = false;
-    if (!heft_datei_lesen(heft_datei_ort(), [&](std::string_view stueck) { leser.piece(stueck); }, da, warum)) {
-        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " kann nicht gelesen werden: " + warum;
+    if (!heft_datei_lesen(heft_datei_ort(), [&](std::string_view stueck) { leser.piece(stueck); }, da, grund)) {
+        warum = "kopfrechnen: Das Heft " + heft_datei_ort() + " kann nicht gelesen werden: " + grund;
         return false;
     }
     leser.end();
     if (!leser.empty() && !leser.own()) {
-        fehler = "kopfrechnen: " + heft_datei_ort() + ": " + leser.why();
+        warum = "kopfrechnen: " + heft_datei_ort() + ": " + leser.why();
         return false;
     }
     return true;
@@ -144,31 +144,31 @@ std::string heft_hinweis()
     if (!sitzung.hinweisen)
         return "";
     sitzung.hinweisen = false;
-    return "Heft nicht gespeichert: " + sitzung.letzter_fehler;
+    return "Heft nicht gespeichert: " + sitzung.letzter_grund;
 }
 
 std::string heft_meldung()
 {
-    if (sitzung.fehler.empty())
+    if (sitzung.warum.empty())
         return "";
-    return "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht geschrieben werden: " + sitzung.fehler;
+    return "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht geschrieben werden: " + sitzung.warum;
 }
 
 std::vector<Aufgabe> heft_fehler(const std::string& name)
 {
     HeftStand stand{name};
-    std::string fehler;
-    if (!stand_lesen(stand, fehler))
+    std::string warum;
+    if (!stand_lesen(stand, warum))
         return {};
     auto kind = stand.kinder.find(name);
     return kind == stand.kinder.end() ? std::vector<Aufgabe>{} : heft_offene_fehler(kind->second, 10);
 }
 
 bool heft_fehler_der_kinder(const std::string& name, std::size_t hoechstens,
-                            std::vector<std::pair<std::string, std::vector<Aufgabe>>>& kinder, std::string& fehler)
+                            std::vector<std::pair<std::string, std::vector<Aufgabe>>>& kinder, std::string& warum)
 {
     HeftStand stand{name};
-    if (!stand_lesen(stand, fehler))
+    if (!stand_lesen(stand, warum))
         return false;
     kinder.clear();
     for (const auto& [kind, k] : stand.kinder)
@@ -182,10 +182,10 @@ bool heft_fehler_der_kinder(const std::string& name, std::size_t hoechstens,
 }
 
 bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, unsigned spalten,
-                        std::string& text, std::string& fehler)
+                        std::string& text, std::string& warum)
 {
     HeftStand stand{alle ? "" : name};
-    if (!stand_lesen(stand, fehler))
+    if (!stand_lesen(stand, warum))
         return false;
     text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden, spalten, farben,
                                   static_cast<int>(heft_zeitpunkt(jetzt()) / 1000000))
@@ -198,8 +198,8 @@ void heft_ueben(const std::string& name, unsigned sekunden)
     uebung = std::make_unique<HeftStand>(name);
     uebung->mit_verlauf = true;
     uebung_sekunden = sekunden;
-    std::string fehler;
-    if (!stand_lesen(*uebung, fehler))
+    std::string warum;
+    if (!stand_lesen(*uebung, warum))
         uebung = std::make_unique<HeftStand>(name); // unreadable: every task new
     uebung->mit_verlauf = true;
 }
@@ -267,12 +267,12 @@ PlanStand heft_uebung(const Aufgabe& aufgabe)
     return u;
 }
 
-bool heft_vergessen(const std::string& name, std::string& text, std::string& fehler)
+bool heft_vergessen(const std::string& name, std::string& text, std::string& warum)
 {
     HeftOhne ohne(name);
-    std::string warum;
-    if (!heft_ersetzen(*heft_datei_ersatz(), ohne, warum)) {
-        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
+    std::string grund;
+    if (!heft_ersetzen(*heft_datei_ersatz(), ohne, grund)) {
+        warum = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + grund;
         return false;
     }
     int entfernt = ohne.entfernt();
@@ -292,7 +292,7 @@ std::string zeilen(int n)
 
 } // namespace
 
-bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& fehler)
+bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& warum)
 {
     // Every file is read and checked before the record changes at all;
     // the rewrite reads them once more for the rows it adds.
@@ -305,15 +305,15 @@ bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text
         return da;
     });
     for (const std::string& datei : dateien) {
-        std::string warum;
-        if (!dazu.add_file(warum)) {
-            fehler = "kopfrechnen: " + datei + " wird nicht \u00fcbernommen: " + warum + "; das Heft bleibt, wie es war";
+        std::string grund;
+        if (!dazu.add_file(grund)) {
+            warum = "kopfrechnen: " + datei + " wird nicht \u00fcbernommen: " + grund + "; das Heft bleibt, wie es war";
             return false;
         }
     }
-    std::string warum;
-    if (!heft_ersetzen(*heft_datei_ersatz(), dazu, warum)) {
-        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
+    std::string grund;
+    if (!heft_ersetzen(*heft_datei_ersatz(), dazu, grund)) {
+        warum = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + grund;
         return false;
     }
     text.clear();

@@ -47,16 +47,16 @@ std::vector<Aufgabe> heft_fehler(const std::string& name);
 // The children of the record with their open mistakes, the latest first,
 // at most `hoechstens` each: every child's in a German dictionary's order,
 // or where `name` is given, hers alone. False, with the reason for standard
-// error in `fehler`, where the record cannot be read.
+// error in `warum`, where the record cannot be read.
 bool heft_fehler_der_kinder(const std::string& name, std::size_t hoechstens,
-                            std::vector<std::pair<std::string, std::vector<Aufgabe>>>& kinder, std::string& fehler);
+                            std::vector<std::pair<std::string, std::vector<Aufgabe>>>& kinder, std::string& warum);
 
 // --report: the report of `name`, or with `alle` the overview of every
 // child, for standard output within `spalten` columns, answers within
 // `sekunden` counting as known by heart; or, where the record cannot be read, the reason for standard
-// error in `fehler`.
+// error in `warum`.
 bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, unsigned spalten,
-                        std::string& text, std::string& fehler);
+                        std::string& text, std::string& warum);
 
 // --practice: reads the child's record once, every try of each task, for
 // the practice series; the rows of this session join it as they are
@@ -69,11 +69,11 @@ void heft_ueben(const std::string& name, unsigned sekunden);
 PlanStand heft_uebung(const Aufgabe& aufgabe);
 
 // --forget: removes every row of `name`; `text` says how many, for
-// standard output, or `fehler` why nothing was removed.
-bool heft_vergessen(const std::string& name, std::string& text, std::string& fehler);
+// standard output, or `warum` why nothing was removed.
+bool heft_vergessen(const std::string& name, std::string& text, std::string& warum);
 
 // --import: adds the rows of the records `dateien` (other devices'
 // heft.csv) that are not in this one yet; `text` says, per file, how many
-// rows came and how many were there already, or `fehler` why nothing was
+// rows came and how many were there already, or `warum` why nothing was
 // changed (a file that is no record, cannot be read or is not there).
-bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& fehler);
+bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& warum);

@@ -61,18 +61,18 @@ bool heft_umschreiben(HeftNeu& neu, const std::function<bool(const std::function
     return gut;
 }
 
-bool heft_ersetzen(HeftErsatz& datei, HeftNeu& neu, std::string& fehler)
+bool heft_ersetzen(HeftErsatz& datei, HeftNeu& neu, std::string& warum)
 {
     bool keins = false;
     if (!datei.open(neu.creates(), keins) || (!keins && !datei.begin_new())) {
-        fehler = datei.reason();
+        warum = datei.reason();
         return false;
     }
     if (keins)
         return true; // no record, nothing to do
     // A call of the platform that fails gives its reason; `neu` its own.
     bool platform = true;
-    std::string warum;
+    std::string eigenes;
     bool gut = heft_umschreiben(
         neu,
         [&](const std::function<void(std::string_view)>& piece) { return platform = datei.read(piece); },
@@ -81,10 +81,10 @@ bool heft_ersetzen(HeftErsatz& datei, HeftNeu& neu, std::string& fehler)
                 platform = false;
             daten.clear();
         },
-        warum);
+        eigenes);
     gut = gut && platform && (platform = datei.finish()) && (platform = datei.replace());
     if (!gut) {
-        fehler = platform ? warum : datei.reason();
+        warum = platform ? eigenes : datei.reason();
         datei.discard();
     }
     return gut;

@@ -90,9 +90,9 @@ public:
 // wants one), a new file beside it, the old one read piece by piece
 // through `neu` into it, the new one finished and put in the old one's
 // place; so that a crash leaves the old record or the new one. False with
-// the reason in `fehler` (the platform's, or `neu`'s where it refused the
+// the reason in `warum` (the platform's, or `neu`'s where it refused the
 // old file); nothing is changed then.
-bool heft_ersetzen(HeftErsatz& datei, HeftNeu& neu, std::string& fehler);
+bool heft_ersetzen(HeftErsatz& datei, HeftNeu& neu, std::string& warum);
 
 // A new record made line by line from the old one: the header first, and
 // of every later line what `line` makes of it; a file that is not the

@@ -300,7 +300,7 @@ std::uint32_t heft_sekunde(std::int64_t t)
     return seit_2000 < 0 ? 0 : seit_2000 > 0xffffffff ? 0xffffffffu : static_cast<std::uint32_t>(seit_2000);
 }
 
-bool heft_name_pruefen(std::string& name, std::string& fehler)
+bool heft_name_pruefen(std::string& name, std::string& warum)
 {
     std::size_t von = name.find_first_not_of(' ');
     std::size_t bis = name.find_last_not_of(' ');
@@ -310,18 +310,18 @@ bool heft_name_pruefen(std::string& name, std::string& fehler)
         char32_t cp = zeichen[n];
         if (!im_namen(cp, n == 0)) {
             if (n == 0 && (cp == '-' || cp == '.'))
-                fehler = "Ein Name beginnt mit einem Buchstaben oder einer Ziffer";
+                warum = "Ein Name beginnt mit einem Buchstaben oder einer Ziffer";
             else
-                fehler = "Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht";
+                warum = "Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht";
             return false;
         }
     }
     if (zeichen.empty()) {
-        fehler = "Der Name ist leer; er hat 1 bis 40 Zeichen";
+        warum = "Der Name ist leer; er hat 1 bis 40 Zeichen";
         return false;
     }
     if (zeichen.size() > 40) {
-        fehler = "Der Name ist zu lang; er hat 1 bis 40 Zeichen";
+        warum = "Der Name ist zu lang; er hat 1 bis 40 Zeichen";
         return false;
     }
     return true;

@@ -67,7 +67,7 @@ std::uint32_t heft_sekunde(std::int64_t zeitpunkt);
 // Checks a child's name: 1 to 40 characters, letters (any UTF-8 letter),
 // digits, blanks, '-' and '.', beginning with a letter or digit. Blanks at
 // its ends are dropped first. Returns false with the reason in German.
-bool heft_name_pruefen(std::string& name, std::string& fehler);
+bool heft_name_pruefen(std::string& name, std::string& warum);
 
 // A name's letters as a German dictionary orders them (DIN 5007): ä with
 // a, ö with o, ü with u, ß as ss, capitals with small letters; names

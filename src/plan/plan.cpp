@@ -100,23 +100,23 @@ std::string benannte_form(char buchstabe)
 
 // Reads the rest of an a or s rule: the bound, then o or u and p, or for
 // a the Ergänzen e, z or h alone.
-bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
+bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& warum)
 {
     const std::string b = buchstabe_von(z);
     std::size_t at = 0;
     long n = zahl(rest, at);
     if (n < 0) {
-        fehler = plan_zitiert(teil) + ": nach " + b + " fehlt die Zahl, bis zu der gerechnet wird (10 bis 100 oder volle "
+        warum = plan_zitiert(teil) + ": nach " + b + " fehlt die Zahl, bis zu der gerechnet wird (10 bis 100 oder volle "
                  "Hunderter bis 1000), zum Beispiel " + b + "20";
         return false;
     }
     if (n < BIS_MIN || n > BIS_MAX) {
-        fehler = plan_zitiert(teil) + ": die Zahl nach " + b + " muss von 10 bis 100 gehen oder ein voller Hunderter bis "
+        warum = plan_zitiert(teil) + ": die Zahl nach " + b + " muss von 10 bis 100 gehen oder ein voller Hunderter bis "
                  "1000 sein, zum Beispiel " + b + "20 oder " + b + "1000";
         return false;
     }
     if (n > BIS_HUNDERT && n % 100 != 0) {
-        fehler = plan_zitiert(teil) + ": \u00fcber 100 nur volle Hunderter, zum Beispiel " + b + "1000";
+        warum = plan_zitiert(teil) + ": \u00fcber 100 nur volle Hunderter, zum Beispiel " + b + "1000";
         return false;
     }
     regel.bis = static_cast<int>(n);
@@ -125,24 +125,24 @@ bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[at])));
         const bool ergaenzen = c == 'e' || c == 'z' || c == 'h';
         if (ergaenzen && z != PLUS) {
-            fehler = plan_zitiert(teil) + ": e, z und h (Erg\u00e4nzen) gibt es nur bei " + benannt(PLUS) + ", zum Beispiel "
+            warum = plan_zitiert(teil) + ": e, z und h (Erg\u00e4nzen) gibt es nur bei " + benannt(PLUS) + ", zum Beispiel "
                      + buchstabe_von(PLUS) + "10e, " + buchstabe_von(PLUS) + "100z oder " + buchstabe_von(PLUS) + "1000h";
             return false;
         }
         if (ergaenzen) {
             if (rest.size() != at + 1 || regel.uebergang || regel.form) {
-                fehler = plan_zitiert(teil) + ": " + c + " (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel "
+                warum = plan_zitiert(teil) + ": " + c + " (Erg\u00e4nzen) steht allein nach der Zahl, ohne p, o oder u, zum Beispiel "
                          + zahl_text + c;
                 return false;
             }
             if (c == 'h' && n < 2 * BIS_HUNDERT) {
-                fehler = plan_zitiert(teil) + ": " + benannte_form('h') + " gibt es erst ab " + b + "200, zum Beispiel " + b
+                warum = plan_zitiert(teil) + ": " + benannte_form('h') + " gibt es erst ab " + b + "200, zum Beispiel " + b
                          + "1000h";
                 return false;
             }
             regel.form = c;
         } else if ((c == 'o' || c == 'u') && regel.uebergang && regel.uebergang != c) {
-            fehler = plan_zitiert(teil) + ": " + benannte_form('o') + " und " + benannte_form('u')
+            warum = plan_zitiert(teil) + ": " + benannte_form('o') + " und " + benannte_form('u')
                      + " schlie\u00dfen einander aus, zum Beispiel " + zahl_text + "o";
             return false;
         } else if ((c == 'o' || c == 'u') && !regel.uebergang) {
@@ -150,7 +150,7 @@ bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
         } else if (c == 'p' && !regel.form) {
             regel.form = 'p';
         } else {
-            fehler = plan_zitiert(teil) + ": nach der Zahl darf nur " + benannte_form('o') + " oder " + benannte_form('u')
+            warum = plan_zitiert(teil) + ": nach der Zahl darf nur " + benannte_form('o') + " oder " + benannte_form('u')
                      + " und " + benannte_form('p') + " stehen"
                      + std::string(z == PLUS ? ", oder allein e, z oder h (Erg\u00e4nzen)" : "") + ", zum Beispiel "
                      + zahl_text + "o oder " + zahl_text + "up";
@@ -167,11 +167,11 @@ const char* const MIT_REST = "mit Rest";
 
 // Reads the rows of an m or d rule: numbers and ranges separated by '.',
 // then p, z (with tens numbers) and for d r (with remainder).
-bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& fehler)
+bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& warum)
 {
     const std::string b = buchstabe_von(z);
     if (rest.empty()) {
-        fehler = plan_zitiert(teil) + ": nach " + b + " fehlen die Reihen (1 bis 20), zum Beispiel " + b + "3, " + b
+        warum = plan_zitiert(teil) + ": nach " + b + " fehlen die Reihen (1 bis 20), zum Beispiel " + b + "3, " + b
                  + "2.5.10 oder " + b + "1-10";
         return false;
     }
@@ -186,17 +186,17 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
             bis = zahl(rest, at);
         }
         if (von < 0 || bis < 0) {
-            fehler = form;
+            warum = form;
             return false;
         }
         for (long reihe : {von, bis})
             if (reihe < 1 || reihe > 20) {
-                fehler = plan_zitiert(teil) + ": die Reihe " + std::to_string(reihe)
+                warum = plan_zitiert(teil) + ": die Reihe " + std::to_string(reihe)
                          + " gibt es nicht; die Reihen gehen von 1 bis 20";
                 return false;
             }
         if (von > bis) {
-            fehler = plan_zitiert(teil) + ": ein Bereich geht von der kleineren zur gr\u00f6\u00dferen Reihe, zum Beispiel "
+            warum = plan_zitiert(teil) + ": ein Bereich geht von der kleineren zur gr\u00f6\u00dferen Reihe, zum Beispiel "
                      + b + std::to_string(bis) + "-" + std::to_string(von);
             return false;
         }
@@ -207,7 +207,7 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
         if (std::isalpha(static_cast<unsigned char>(rest[at])))
             break;
         if (rest[at] != '.') {
-            fehler = form;
+            warum = form;
             return false;
         }
         ++at;
@@ -224,28 +224,28 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
         } else if (c == 'z' && !regel.sorte) {
             regel.sorte = 'z';
         } else if (c == 'r' && z != GETEILT) {
-            fehler = plan_zitiert(teil) + ": r (" + MIT_REST + ") gibt es nur bei " + benannt(GETEILT)
+            warum = plan_zitiert(teil) + ": r (" + MIT_REST + ") gibt es nur bei " + benannt(GETEILT)
                      + ", zum Beispiel " + buchstabe_von(GETEILT) + "2-9r";
             return false;
         } else if (c == 'r' && !regel.sorte && !regel.form && at + 1 == rest.size()) {
             regel.sorte = 'r';
         } else if (c == 'r' || (c == 'p' && regel.sorte == 'r')) {
-            fehler = plan_zitiert(teil) + ": r (" + MIT_REST + ") steht allein nach den Reihen, ohne p oder z, zum Beispiel "
+            warum = plan_zitiert(teil) + ": r (" + MIT_REST + ") steht allein nach den Reihen, ohne p oder z, zum Beispiel "
                      + b + "2-9r";
             return false;
         } else {
-            fehler = anders;
+            warum = anders;
             return false;
         }
     }
     // Tens numbers and remainders go with the small times table's rows.
     if (regel.sorte == 'r' && regel.reihe[1]) {
-        fehler = plan_zitiert(teil) + ": durch 1 bleibt nie ein Rest";
+        warum = plan_zitiert(teil) + ": durch 1 bleibt nie ein Rest";
         return false;
     }
     for (int reihe = 11; reihe <= 20; ++reihe)
         if (regel.sorte && regel.reihe[reihe]) {
-            fehler = plan_zitiert(teil) + ": " + regel.sorte + " (" + (regel.sorte == 'z' ? ZEHNER : MIT_REST)
+            warum = plan_zitiert(teil) + ": " + regel.sorte + " (" + (regel.sorte == 'z' ? ZEHNER : MIT_REST)
                      + ") gibt es nur f\u00fcr die Reihen " + (regel.sorte == 'z' ? "1" : "2") + " bis 10, zum Beispiel " + b
                      + (regel.sorte == 'z' ? "3-9z" : "2-9r");
             return false;
@@ -462,11 +462,11 @@ std::string plan_zitiert(std::string_view text)
     return "\u201e" + shown + "\u201c";
 }
 
-bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
+bool plan_lesen(std::string_view code, Plan& plan, std::string& warum)
 {
     plan = Plan{};
     if (ohne_blanks(code).empty()) {
-        fehler = "Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas";
+        warum = "Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas";
         return false;
     }
     std::size_t nummer = 0;
@@ -475,33 +475,33 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler)
         std::string_view teil = ohne_blanks(code.substr(start, ende - start));
         start = ende + 1;
         if (teil.empty()) {
-            fehler = "Regel " + std::to_string(nummer + 1)
+            warum = "Regel " + std::to_string(nummer + 1)
                      + " ist leer: zwischen zwei Kommas und nach dem letzten muss eine Regel stehen, zum Beispiel a20,m3";
             return false;
         }
         short z = operation(teil[0]);
         if (z == 0) {
-            fehler = plan_zitiert(teil) + ": eine Regel beginnt mit " + benannt_alle() + ", zum Beispiel "
+            warum = plan_zitiert(teil) + ": eine Regel beginnt mit " + benannt_alle() + ", zum Beispiel "
                      + buchstabe_von(PLUS) + "20 oder " + buchstabe_von(MAL) + "3";
             return false;
         }
         PlanRule regel;
         regel.art = z;
-        bool gut = rechenart(z).reihen ? reihen_lesen(teil, teil.substr(1), z, regel, fehler)
-                                       : grenze_lesen(teil, teil.substr(1), z, regel, fehler);
+        bool gut = rechenart(z).reihen ? reihen_lesen(teil, teil.substr(1), z, regel, warum)
+                                       : grenze_lesen(teil, teil.substr(1), z, regel, warum);
         if (!gut)
             return false;
         // One rule of each kind per operation: a set may hold the times
         // table and the times table with tens numbers side by side.
         for (const PlanRule& da : plan.regeln)
             if (da.art == z && da.sorte == regel.sorte) {
-                fehler = plan_zitiert(teil) + ": f\u00fcr " + benannt(z)
+                warum = plan_zitiert(teil) + ": f\u00fcr " + benannt(z)
                          + (regel.sorte ? std::string(" ") + (regel.sorte == 'z' ? ZEHNER : MIT_REST) : std::string())
                          + " steht schon eine Regel da; jede Rechenart darf nur einmal vorkommen";
                 return false;
             }
         if (aufgaben_der_regel(regel, false).empty()) {
-            fehler = plan_zitiert(teil) + ": bis " + std::to_string(regel.bis) + " geht keine Aufgabe \u00fcber den Zehner";
+            warum = plan_zitiert(teil) + ": bis " + std::to_string(regel.bis) + " geht keine Aufgabe \u00fcber den Zehner";
             return false;
         }
         plan.regeln.push_back(regel);

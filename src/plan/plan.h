@@ -54,9 +54,9 @@ struct Plan {
 
 // Parses `code`. Letters may be upper or lower case, and blanks around a
 // rule are ignored. On success fills `plan` and returns true; otherwise
-// returns false and `fehler` says in German which part is at fault and what
+// returns false and `warum` says in German which part is at fault and what
 // would be right.
-bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler);
+bool plan_lesen(std::string_view code, Plan& plan, std::string& warum);
 
 // `text` in German quotation marks, for a message that names it: a control
 // character in it shows as '?', so that the message never moves the cursor

@@ -92,9 +92,9 @@ std::string rechenarten()
 std::string plan(std::string_view code)
 {
     Plan p;
-    std::string fehler;
-    if (!plan_lesen(code, p, fehler))
-        return "{\"fehler\":" + seite_json(fehler) + "}";
+    std::string warum;
+    if (!plan_lesen(code, p, warum))
+        return "{\"warum\":" + seite_json(warum) + "}";
     std::vector<std::string> regeln;
     for (const PlanRule& r : p.regeln) {
         std::vector<std::string> reihen;
@@ -151,5 +151,5 @@ std::string seite_antwort(std::string_view frage)
         return plan(frage.substr(5));
     if (frage.substr(0, 3) == "qr ")
         return qr(frage.substr(3));
-    return "{\"fehler\":" + seite_json("unbekannte Frage") + "}";
+    return "{\"warum\":" + seite_json("unbekannte Frage") + "}";
 }

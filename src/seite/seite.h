@@ -11,7 +11,7 @@
 
 // The answer to `frage`: "wortschatz" (the vocabulary), "plan CODE" (the
 // set of CODE, or why it is refused), "qr TEXT" (the squares of TEXT's QR
-// code); {"fehler": ...} for any other.
+// code); {"warum": ...} for any other.
 std::string seite_antwort(std::string_view frage);
 
 // A text as a JSON string, quoted and escaped.

@@ -102,8 +102,8 @@ std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 }
 
 // A worksheet is not written under the fuzzer.
-bool datei_schreiben(const std::string&, std::string_view, std::string_view, const std::string&, std::string& fehler)
+bool datei_schreiben(const std::string&, std::string_view, std::string_view, const std::string&, std::string& warum)
 {
-    fehler = "kein Platz mehr auf dem Datentr\u00e4ger";
+    warum = "kein Platz mehr auf dem Datentr\u00e4ger";
     return false;
 }

@@ -15,11 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::string code(reinterpret_cast<const char*>(data), size);
     Plan plan;
-    std::string fehler;
-    if (!plan_lesen(code, plan, fehler)) {
-        if (fehler.empty())
+    std::string warum;
+    if (!plan_lesen(code, plan, warum)) {
+        if (warum.empty())
             fail_with_bytes("plan", "a code refused without a message", code);
-        for (unsigned char ch : fehler)
+        for (unsigned char ch : warum)
             if (ch < 0x20 || ch == 0x7f)
                 fail_with_bytes("plan", "a control character in the message", code);
         return 0;

@@ -35,7 +35,7 @@ TEST(CommandLine, GivesTheDrillHelpOrVersion)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, c.was) << a.fehler;
+        EXPECT_EQ(a.was, c.was) << a.warum;
         EXPECT_EQ(a.mit_plan, c.plan != nullptr);
         if (c.plan) {
             EXPECT_EQ(plan_code(a.plan), c.plan);
@@ -67,7 +67,7 @@ TEST(CommandLine, NamesTheChildThatPractisesAndTheOneToForget)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, c.was) << a.fehler;
+        EXPECT_EQ(a.was, c.was) << a.warum;
         EXPECT_EQ(a.name, c.name);
         EXPECT_EQ(a.vergessen, c.forget);
         EXPECT_EQ(a.aufzeichnen, c.record);
@@ -97,7 +97,7 @@ TEST(CommandLine, GivesTheWorksheetWithItsPaperCountNumberAndLink)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, Aufruf::BLATT) << a.fehler;
+        EXPECT_EQ(a.was, Aufruf::BLATT) << a.warum;
         EXPECT_EQ(a.blatt_datei, c.datei);
         EXPECT_EQ(a.letter, c.letter);
         EXPECT_EQ(a.anzahl, c.anzahl);
@@ -110,7 +110,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
 {
     struct Case {
         std::vector<const char*> args;
-        const char* fehler;
+        const char* warum;
     } cases[] = {
         {{"--foo"}, "kopfrechnen: unbekannte Option \u201e--foo\u201c"},
         {{"--foo=1"}, "kopfrechnen: unbekannte Option \u201e--foo\u201c"},
@@ -141,8 +141,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, Aufruf::FEHLER);
-        EXPECT_EQ(a.fehler, std::string(c.fehler) + "\nHilfe: kopfrechnen --help");
+        EXPECT_EQ(a.was, Aufruf::FALSCH);
+        EXPECT_EQ(a.warum, std::string(c.warum) + "\nHilfe: kopfrechnen --help");
     }
 }
 

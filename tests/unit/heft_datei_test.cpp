@@ -188,9 +188,9 @@ TEST(HeftAnhaengen, AppendsTheRowWholeOrLeavesTheFileAsItWas)
         datei.lesen_geht = c.lesen;
         datei.sichern_geht = c.sichern;
         datei.kuerzen_geht = c.kuerzen;
-        std::string fehler;
-        EXPECT_EQ(heft_anhaengen(datei, r, fehler), c.warum.empty()) << c.was;
-        EXPECT_EQ(fehler, c.warum) << c.was;
+        std::string warum;
+        EXPECT_EQ(heft_anhaengen(datei, r, warum), c.warum.empty()) << c.was;
+        EXPECT_EQ(warum, c.warum) << c.was;
         EXPECT_EQ(datei.inhalt, c.danach) << c.was;
     }
 }

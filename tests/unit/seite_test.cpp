@@ -31,7 +31,7 @@ TEST(Seite, AnswersTheVocabularyASetAndAQrCode)
               "{\"code\":\"d2-9r\",\"worte\":\"Plan: geteilt durch 2 bis 9, mit Rest\",\"regeln\":["
               "{\"art\":\"d\",\"sorte\":\"r\",\"bis\":0,\"uebergang\":\"\",\"form\":\"\",\"reihen\":[2,3,4,5,6,7,8,9]}]}");
     EXPECT_EQ(seite_antwort("plan a5"),
-              "{\"fehler\":\"\u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, "
+              "{\"warum\":\"\u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, "
               "zum Beispiel a20 oder a1000\"}");
     // A control character in a message is no JSON's end.
     EXPECT_EQ(seite_json("a\"b\\c\n"), "\"a\\\"b\\\\c\\u000a\"");
@@ -46,7 +46,7 @@ TEST(Seite, AnswersTheVocabularyASetAndAQrCode)
         rows += "\"";
     }
     EXPECT_EQ(seite_antwort("qr " + text), "{\"qr\":[" + rows + "]}");
-    EXPECT_EQ(seite_antwort("was"), "{\"fehler\":\"unbekannte Frage\"}");
+    EXPECT_EQ(seite_antwort("was"), "{\"warum\":\"unbekannte Frage\"}");
 }
 
 } // namespace
