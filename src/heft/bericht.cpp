@@ -495,8 +495,8 @@ std::string klassen_raster(const HeftStand& stand, int tafel, unsigned sekunden,
         return symbol(STUFEN[static_cast<int>(st)], farben) + " " + wort;
     };
     return text + umbrochen(0,
-                            {legende(LernStufe::ZULETZT_FALSCH, "2 zuletzt falsch"),
-                             legende(LernStufe::AUTOMATISIERT, "80 % automatisiert"), legende(LernStufe::SICHER, "80 % sicher"),
+                            {legende(LernStufe::ZULETZT_FALSCH, "ab 2 zuletzt falsch"),
+                             legende(LernStufe::AUTOMATISIERT, "ab 16 von 19 automatisiert"), legende(LernStufe::SICHER, "ab 16 von 19 sicher"),
                              legende(LernStufe::GEUEBT, "ge\u00fcbt"), legende(LernStufe::NEU, "neu")},
                             spalten, 2);
 }

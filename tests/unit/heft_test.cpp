@@ -420,15 +420,15 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
               "Name         Kern   1  2  3  4  5  6  7  8  9 10\n"
               "Lea          0/70   \u00b7  \u25cb  \u25cb  \u25cb  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u25cb\n"
               "mit \u25cf               0  0  0  0  0  0  0  0  0  0\n"
-              "\u2717 2 zuletzt falsch  \u25cf 80 % automatisiert  \u2713 80 % sicher\n"
-              "\u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\u2717 ab 2 zuletzt falsch  \u25cf ab 16 von 19 automatisiert\n"
+              "\u2713 ab 16 von 19 sicher  \u25cb ge\u00fcbt  \u00b7 neu\n"
               "\n"
               "Klasse: Einspluseins\n"
               "Name         Auto   1  2  3  4  5  6  7  8  9 10\n"
               "Lea         0/100   \u00b7  \u00b7  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7\n"
               "mit \u25cf               0  0  0  0  0  0  0  0  0  0\n"
-              "\u2717 2 zuletzt falsch  \u25cf 80 % automatisiert  \u2713 80 % sicher\n"
-              "\u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\u2717 ab 2 zuletzt falsch  \u25cf ab 16 von 19 automatisiert\n"
+              "\u2713 ab 16 von 19 sicher  \u25cb ge\u00fcbt  \u00b7 neu\n"
               "\n"
               "Datei: heft.csv\n");
     // In fewer columns each child has a few lines, its figures in words.
@@ -460,9 +460,10 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
               "    \u00b7  \u25cb  \u25cb  \u25cb  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u25cb\n"
               "mit \u25cf\n"
               "    0  0  0  0  0  0  0  0  0  0\n"
-              "\u2717 2 zuletzt falsch\n"
-              "\u25cf 80 % automatisiert\n"
-              "\u2713 80 % sicher  \u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\u2717 ab 2 zuletzt falsch\n"
+              "\u25cf ab 16 von 19 automatisiert\n"
+              "\u2713 ab 16 von 19 sicher  \u25cb ge\u00fcbt\n"
+              "\u00b7 neu\n"
               "\n"
               "Klasse: Einspluseins\n"
               "Name         Auto\n"
@@ -471,9 +472,10 @@ TEST(HeftReport, TheOverviewHasALineForEveryChild)
               "    \u00b7  \u00b7  \u25cb  \u00b7  \u25cb  \u00b7  \u00b7  \u00b7  \u00b7  \u00b7\n"
               "mit \u25cf\n"
               "    0  0  0  0  0  0  0  0  0  0\n"
-              "\u2717 2 zuletzt falsch\n"
-              "\u25cf 80 % automatisiert\n"
-              "\u2713 80 % sicher  \u25cb ge\u00fcbt  \u00b7 neu\n"
+              "\u2717 ab 2 zuletzt falsch\n"
+              "\u25cf ab 16 von 19 automatisiert\n"
+              "\u2713 ab 16 von 19 sicher  \u25cb ge\u00fcbt\n"
+              "\u00b7 neu\n"
               "\n"
               "Datei: heft.csv\n");
 }
@@ -562,7 +564,7 @@ TEST(HeftClassGrid, ShowsEachChildsRowsAndTheRowsToPractiseTogether)
     expected += "mit \u25cf             ";
     for (int reihe = 1; reihe <= 10; ++reihe)
         expected += (dots[reihe] < 10 ? "  " : " ") + std::to_string(dots[reihe]);
-    expected += "\n\u2717 2 zuletzt falsch  \u25cf 80 % automatisiert  \u2713 80 % sicher\n\u25cb ge\u00fcbt  \u00b7 neu\n";
+    expected += "\n\u2717 ab 2 zuletzt falsch  \u25cf ab 16 von 19 automatisiert\n\u2713 ab 16 von 19 sicher  \u25cb ge\u00fcbt  \u00b7 neu\n";
     HeftStand stand = heft_stand(heft_lesen(file));
     const std::string text = heft_uebersicht(stand, "heft.csv", 3, 60, false, 20261218);
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\nin\n" << text;
