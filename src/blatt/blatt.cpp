@@ -175,11 +175,6 @@ Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, c
     return blatt;
 }
 
-std::string blatt_winansi(const std::string& text)
-{
-    return pdf_winansi(text);
-}
-
 std::string blatt_pdf(const Blatt& blatt)
 {
     return blatt_pdf(std::vector<Blatt>{blatt});

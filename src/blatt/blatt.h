@@ -66,8 +66,3 @@ std::string blatt_pdf(const Blatt& blatt);
 // Sheets in one PDF, a class set: each sheet's tasks, in order, then each
 // sheet's key in the same order.
 std::string blatt_pdf(const std::vector<Blatt>& blaetter);
-
-// `text` (UTF-8) in the standard fonts' Windows encoding: ASCII and the
-// Latin letters (ä, ö, ü, ß) as one byte each, typographic quotation
-// marks and dashes as the encoding has them, anything else as '?'.
-std::string blatt_winansi(const std::string& text);

@@ -100,7 +100,7 @@ std::string benannte_form(char buchstabe)
 
 // Reads the rest of an a or s rule: the bound, then o or u and p, or for
 // a the Ergänzen e, z or h alone.
-bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& warum)
+bool grenze_lesen(std::string_view teil, std::string_view rest, short z, PlanRegel& regel, std::string& warum)
 {
     const std::string b = buchstabe_von(z);
     std::size_t at = 0;
@@ -167,7 +167,7 @@ const char* const MIT_REST = "mit Rest";
 
 // Reads the rows of an m or d rule: numbers and ranges separated by '.',
 // then p, z (with tens numbers) and for d r (with remainder).
-bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRule& regel, std::string& warum)
+bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRegel& regel, std::string& warum)
 {
     const std::string b = buchstabe_von(z);
     if (rest.empty()) {
@@ -254,7 +254,7 @@ bool reihen_lesen(std::string_view teil, std::string_view rest, short z, PlanRul
 }
 
 // The chosen rows, ascending, as runs of consecutive rows.
-std::vector<std::pair<int, int>> laeufe(const PlanRule& regel)
+std::vector<std::pair<int, int>> laeufe(const PlanRegel& regel)
 {
     std::vector<std::pair<int, int>> runs;
     for (int reihe = 1; reihe <= 20; ++reihe) {
@@ -270,7 +270,7 @@ std::vector<std::pair<int, int>> laeufe(const PlanRule& regel)
 
 // The rows written with `trenner` between them and runs of three or more
 // rows as `von` + `bereich` + `bis`.
-std::string reihen_text(const PlanRule& regel, const char* trenner, const char* bereich)
+std::string reihen_text(const PlanRegel& regel, const char* trenner, const char* bereich)
 {
     std::string text;
     for (auto [von, bis] : laeufe(regel)) {
@@ -335,9 +335,9 @@ bool einfach(int y)
 
 // The standard drill's rule for operation `z`: numbers 1 to 50 for + and
 // -, rows 1 to 10 for x and :, as the table has it.
-PlanRule standard(short z)
+PlanRegel standard(short z)
 {
-    PlanRule regel;
+    PlanRegel regel;
     regel.art = z;
     if (rechenart(z).reihen) {
         for (int reihe = 1; reihe <= rechenart(z).standard; ++reihe)
@@ -351,7 +351,7 @@ PlanRule standard(short z)
 // Every task of one rule, in the forms it asks; `standard` for the
 // standard drill's rule, which bounds each number of a sum instead of the
 // sum.
-std::vector<Aufgabe> aufgaben_der_regel(const PlanRule& regel, bool standard)
+std::vector<Aufgabe> aufgaben_der_regel(const PlanRegel& regel, bool standard)
 {
     const short z = regel.art;
     std::vector<Aufgabe> aufgaben;
@@ -447,7 +447,7 @@ int sorte_rang(char sorte)
 
 bool Plan::hat(short art) const
 {
-    for (const PlanRule& r : regeln)
+    for (const PlanRegel& r : regeln)
         if (r.art == art)
             return true;
     return false;
@@ -485,7 +485,7 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& warum)
                      + buchstabe_von(PLUS) + "20 oder " + buchstabe_von(MAL) + "3";
             return false;
         }
-        PlanRule regel;
+        PlanRegel regel;
         regel.art = z;
         bool gut = rechenart(z).reihen ? reihen_lesen(teil, teil.substr(1), z, regel, warum)
                                        : grenze_lesen(teil, teil.substr(1), z, regel, warum);
@@ -493,7 +493,7 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& warum)
             return false;
         // One rule of each kind per operation: a set may hold the times
         // table and the times table with tens numbers side by side.
-        for (const PlanRule& da : plan.regeln)
+        for (const PlanRegel& da : plan.regeln)
             if (da.art == z && da.sorte == regel.sorte) {
                 warum = plan_zitiert(teil) + ": f\u00fcr " + benannt(z)
                          + (regel.sorte ? std::string(" ") + (regel.sorte == 'z' ? ZEHNER : MIT_REST) : std::string())
@@ -506,7 +506,7 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& warum)
         }
         plan.regeln.push_back(regel);
     }
-    std::stable_sort(plan.regeln.begin(), plan.regeln.end(), [](const PlanRule& x, const PlanRule& y) {
+    std::stable_sort(plan.regeln.begin(), plan.regeln.end(), [](const PlanRegel& x, const PlanRegel& y) {
         return x.art != y.art ? x.art < y.art : sorte_rang(x.sorte) < sorte_rang(y.sorte);
     });
     return true;
@@ -515,7 +515,7 @@ bool plan_lesen(std::string_view code, Plan& plan, std::string& warum)
 std::string plan_code(const Plan& plan)
 {
     std::string code;
-    for (const PlanRule& regel : plan.regeln) {
+    for (const PlanRegel& regel : plan.regeln) {
         if (!code.empty())
             code += ',';
         code += rechenart(regel.art).buchstabe;
@@ -537,7 +537,7 @@ std::string plan_code(const Plan& plan)
 std::vector<std::string> plan_teile(const Plan& plan)
 {
     std::vector<std::string> teile;
-    for (const PlanRule& regel : plan.regeln) {
+    for (const PlanRegel& regel : plan.regeln) {
         const Rechenart& art = rechenart(regel.art);
         if (!teile.empty())
             teile.back() += ",";
@@ -579,7 +579,7 @@ std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z)
 {
     std::vector<Aufgabe> aufgaben;
     std::set<AufgabeNummer> da;
-    for (const PlanRule& regel : plan.regeln)
+    for (const PlanRegel& regel : plan.regeln)
         if (regel.art == z)
             for (const Aufgabe& a : aufgaben_der_regel(regel, false))
                 if (da.insert(aufgabe_nummer(a)).second)
@@ -675,8 +675,8 @@ void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed)
     // set has none for.
     ziehung.regel_von.clear();
     ziehung.breiten.clear();
-    std::vector<std::pair<PlanRule, bool>> regeln;
-    for (const PlanRule& r : plan.regeln)
+    std::vector<std::pair<PlanRegel, bool>> regeln;
+    for (const PlanRegel& r : plan.regeln)
         regeln.push_back({r, false});
     for (short z = PLUS; z < RECHENART_ENDE; ++z)
         if (!plan.hat(z))

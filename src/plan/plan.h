@@ -30,7 +30,7 @@
 
 
 // One rule of a set: an operation and what its tasks may be.
-struct PlanRule {
+struct PlanRegel {
     short art = 0;          // the operation
     char sorte = 0;         // m, d: 0 the times table, 'z' with tens
                             // numbers (10 to 100); d: 'r' with remainder
@@ -47,7 +47,7 @@ struct PlanRule {
 // A parsed set: its rules in the order a, s, m, d, an operation's times
 // table before its tens numbers and its remainder.
 struct Plan {
-    std::vector<PlanRule> regeln;
+    std::vector<PlanRegel> regeln;
     // Whether the set has a rule for operation `art`.
     bool hat(short art) const;
 };

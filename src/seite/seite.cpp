@@ -96,7 +96,7 @@ std::string plan(std::string_view code)
     if (!plan_lesen(code, p, warum))
         return "{\"warum\":" + seite_json(warum) + "}";
     std::vector<std::string> regeln;
-    for (const PlanRule& r : p.regeln) {
+    for (const PlanRegel& r : p.regeln) {
         std::vector<std::string> reihen;
         for (int n = 1; n <= 20; ++n)
             if (r.reihe[n])

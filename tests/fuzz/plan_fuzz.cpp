@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             fail_with_bytes("plan", "a row of the set's words is wider than 60 columns", code);
 
     bool gross = false;
-    for (const PlanRule& r : plan.regeln)
+    for (const PlanRegel& r : plan.regeln)
         gross = gross || r.bis > 100 || r.sorte;
     PlanZiehung ziehung;
     plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(size));

@@ -386,7 +386,7 @@ TEST(PlanDraws, KeepTheirRulesAndNeverComeTwiceInASeries)
         plan_ziehung_starten(ziehung, plan, 12345);
         std::set<std::tuple<short, int, int, int>> seen;
         bool gross = false;
-        for (const PlanRule& r : plan.regeln)
+        for (const PlanRegel& r : plan.regeln)
             gross = gross || r.bis > 100 || r.sorte;
         // How many facts the key can give.
         std::set<long long> facts;
