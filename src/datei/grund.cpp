@@ -23,9 +23,9 @@ std::string datei_grund(DateiGrund grund)
     case DateiGrund::VERWEIS:
         return "der symbolische Verweis zeigt auf keine Datei";
     case DateiGrund::ANDERE_DATEI:
-        return "die Datei gibt es schon, und sie ist kein PDF; ein Arbeitsblatt ersetzt nur ein PDF";
+        return "die Datei gibt es schon, und sie ist kein PDF; nur ein PDF wird ersetzt";
     case DateiGrund::HEFT:
-        return "das ist das Heft der Kinder; ein Arbeitsblatt wird nie dorthin geschrieben";
+        return "das ist das Heft der Kinder; dorthin wird nie etwas anderes geschrieben";
     case DateiGrund::LEER:
         return "die Datei ist leer, kein Heft von kopfrechnen";
     }

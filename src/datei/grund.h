@@ -15,7 +15,7 @@ enum class DateiGrund {
     KEINE_DATEI,   // a FIFO, a device, a socket
     VERWEIS,       // a symbolic link that points nowhere
     LEER,          // an empty file where a record is wanted
-    ANDERE_DATEI,  // a file of another kind where a worksheet would replace it
-    HEFT,          // the record, where a worksheet would go
+    ANDERE_DATEI,  // a file of another kind where a PDF would replace it
+    HEFT,          // the record, where a PDF would go
 };
 std::string datei_grund(DateiGrund grund);

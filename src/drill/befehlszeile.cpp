@@ -484,7 +484,7 @@ std::string hilfe_text()
         {"kopfrechnen --tasks a100,s100", "bis 100 (2. Klasse)"},
         {"kopfrechnen --tasks m1-10,m3-9z", "Einmaleins und mit Zehnerzahlen (3. Klasse)"},
         {"kopfrechnen --tasks a1000,s1000", "bis 1000 (3. Klasse)"},
-        {"kopfrechnen --tasks a1000e,a1000h", "Erg\u00e4nzen bis 1000 und zum Hunderter"},
+        {"kopfrechnen --tasks a1000h,s1000", "Erg\u00e4nzen zum Hunderter, minus bis 1000"},
         {"kopfrechnen --tasks d2-9r", "geteilt mit Rest (3. Klasse)"},
         {"kopfrechnen -t a20u,s20u -w blatt.pdf", "ein Arbeitsblatt desselben Plans"},
         {"kopfrechnen -w lea.pdf -l Lea --mistakes", "ein Blatt von Leas offenen Fehlern"},

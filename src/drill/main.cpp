@@ -297,7 +297,7 @@ bool eigene_blaetter(const Aufruf& aufruf, const std::string& name, std::string&
     };
     if (blaetter.empty()) {
         warum = "kopfrechnen: Arbeitsblatt " + plan_zitiert(aufruf.blatt_datei) + ": "
-                 + (ohne.size() == 1 ? ohne[0] + " hat" : "kein Kind im Heft hat") + " offene Fehler; es gibt kein Blatt";
+                 + (ohne.size() == 1 ? ohne[0] + " hat keine offenen" : std::string("kein Kind im Heft hat offene")) + " Fehler; es gibt kein Blatt";
         return false;
     }
     std::string grund;

@@ -367,10 +367,10 @@ TEST(Worksheet, ReplacesOnlyAPdfAndNeverTheRecord)
         int status;
         const char* warum; // the end of the message, or "" for none
     } faelle[] = {
-        {heft, 1, "das ist das Heft der Kinder; ein Arbeitsblatt wird nie dorthin geschrieben"},
-        {scratch.at("verweis.pdf"), 1, "das ist das Heft der Kinder; ein Arbeitsblatt wird nie dorthin geschrieben"},
-        {scratch.at("notizen.txt"), 1, "die Datei gibt es schon, und sie ist kein PDF; ein Arbeitsblatt ersetzt nur ein PDF"},
-        {scratch.at("leer.pdf"), 1, "die Datei gibt es schon, und sie ist kein PDF; ein Arbeitsblatt ersetzt nur ein PDF"},
+        {heft, 1, "das ist das Heft der Kinder; dorthin wird nie etwas anderes geschrieben"},
+        {scratch.at("verweis.pdf"), 1, "das ist das Heft der Kinder; dorthin wird nie etwas anderes geschrieben"},
+        {scratch.at("notizen.txt"), 1, "die Datei gibt es schon, und sie ist kein PDF; nur ein PDF wird ersetzt"},
+        {scratch.at("leer.pdf"), 1, "die Datei gibt es schon, und sie ist kein PDF; nur ein PDF wird ersetzt"},
         {scratch.at("neu.pdf"), 0, ""},
         {scratch.at("neu.pdf"), 0, ""}, // the sheet of a moment ago, a PDF: replaced
     };
@@ -526,6 +526,12 @@ TEST(Worksheet, ForEachChildHerOwnMistakesAndAClassSet)
     std::map<int, Gelesen> schluessel = tasks_of(page_text(klasse, 3));
     EXPECT_EQ(schluessel[1].erste, 9);
     EXPECT_EQ(schluessel[1].antwort, 81);
+
+    // A child with none open has no sheet, and no file is written.
+    Lauf tom = run(scratch, {"-w", scratch.at("tom.pdf"), "-l", "Tom", "--mistakes"});
+    EXPECT_EQ(tom.status, 1);
+    EXPECT_NE(tom.err.find("Tom hat keine offenen Fehler; es gibt kein Blatt"), std::string::npos) << tom.err;
+    EXPECT_FALSE(std::filesystem::exists(scratch.at("tom.pdf")));
 
     // What is due for Lea: her sheet as a practice series would draw it.
     Lauf dran = run(scratch, {"-w", scratch.at("dran.pdf"), "-l", "Lea", "--practice", "--count", "20"});
