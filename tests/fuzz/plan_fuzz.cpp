@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return 0;
     }
     Plan again;
-    std::string warum;
-    if (!plan_lesen(plan_code(plan), again, warum) || plan_code(again) != plan_code(plan))
+    std::string wieder;
+    if (!plan_lesen(plan_code(plan), again, wieder) || plan_code(again) != plan_code(plan))
         fail_with_bytes("plan", "the set's code does not read back to the set", code);
     std::vector<std::string> lines = text_lines(plan_teile(plan), 60);
     // From row 9 on, below the menu, with room for a note under them.
