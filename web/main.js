@@ -30,7 +30,7 @@
 import { coarsePointer, fit, layoutFor } from './layout.js';
 import { fetchProgram, programRuns, whenCannotLoad } from './program.js';
 import { Session, runProgram } from './session.js';
-import { wireKeys } from './keys.js';
+import { keyboard, wireKeys } from './keys.js';
 import { mirror } from './mirror.js';
 import { wireSpeech } from './speech.js';
 import {
@@ -112,6 +112,7 @@ const speech = wireSpeech({
   button: document.getElementById('vorlesen'),
   stored,
   store,
+  keyboard,
   screen(read) {
     const term = session.term;
     term.write('', () => {
@@ -174,6 +175,8 @@ function start() {
         if (session === current) {
           speech.stop();
           stage.dataset.waiting = 'ended';
+          // Enter is named where there is a keyboard to press it on.
+          again.textContent = keyboard() ? 'Noch einmal (Enter)' : 'Noch einmal';
           endedNote.hidden = false;
         }
       },

@@ -193,6 +193,76 @@ export async function openDrill(env, {
   return screen;
 }
 
+// German voices of a device, for a stand-in speechSynthesis: Anna works on
+// the device itself, Google Deutsch is an online voice.
+export const ANNA = { name: 'Anna', lang: 'de-DE', localService: true, default: false };
+export const GOOGLE = { name: 'Google Deutsch', lang: 'de-DE', localService: false, default: false };
+
+// A `prepare` for openDrill() that puts a stand-in in place of the
+// browser's speechSynthesis (the browsers here have no voices), with
+// `voices` given 200 ms after the page asks, as browsers give them late.
+// window.spoken is its log: { text, lang, voice, rate } per utterance,
+// 'cancel' per cancel; an utterance counts as being spoken until the next
+// cancel. With `refuse`, it refuses to speak, as browsers do, until the
+// page has been touched or a key pressed: such an utterance fails with
+// `not-allowed` and is logged as { refused: text }.
+export function standInVoice(voices, { refuse = false } = {}) {
+  return (page) => page.evaluateOnNewDocument((given, refusing) => {
+    const spoken = [];
+    const listeners = [];
+    let list = [];
+    let speaking = false;
+    let touched = false;
+    window.spoken = spoken;
+    // What a browser counts as the page's first touch or key, seen before
+    // the page sees it.
+    for (const type of ['pointerup', 'touchend', 'click', 'keydown', 'mousedown']) {
+      window.addEventListener(type, (event) => { touched = touched || event.isTrusted; }, { capture: true });
+    }
+    setTimeout(() => {
+      list = given;
+      window.voicesGiven = true;
+      listeners.forEach((l) => l(new Event('voiceschanged')));
+    }, 200);
+    const synth = {
+      getVoices: () => list,
+      speak(u) {
+        if (refusing && !touched) {
+          spoken.push({ refused: u.text });
+          setTimeout(() => {
+            const event = new Event('error');
+            event.error = 'not-allowed';
+            if (u.onerror) {
+              u.onerror(event);
+            }
+            u.dispatchEvent(event);
+          });
+          return;
+        }
+        spoken.push({ text: u.text, lang: u.lang, voice: u.voice && u.voice.name, rate: u.rate });
+        speaking = true;
+      },
+      cancel() {
+        spoken.push('cancel');
+        speaking = false;
+      },
+      get speaking() { return speaking; },
+      addEventListener(type, l) {
+        if (type === 'voiceschanged') {
+          listeners.push(l);
+        }
+      },
+    };
+    Object.defineProperty(window, 'speechSynthesis', { value: synth, configurable: true });
+    window.SpeechSynthesisUtterance = class extends EventTarget {
+      constructor(text) {
+        super();
+        this.text = text;
+      }
+    };
+  }, voices, refuse);
+}
+
 // The menu options, from column 25 of their rows.
 export const MENU = [
   [1, '       Addition    (a)  '], [2, '    Subtraktion    (s)  '],
