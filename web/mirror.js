@@ -49,11 +49,26 @@ function showTaskLine(taskLine, term) {
     done = /sehr gut|falsch/.test(before) ? before : '';
     now = text(buffer.cursorY, 3);
   }
-  if (taskLine.firstChild.textContent !== done) {
-    taskLine.firstChild.textContent = done;
+  showLine(taskLine.firstChild, done);
+  showLine(taskLine.lastChild, now);
+}
+
+// Puts `text` into a line of the task line, whole: at the line's own size
+// where it fits (the drill's widest rows do, "180 : 18 = 10 sehr gut"),
+// else just small enough (a long number typed).
+function showLine(line, text) {
+  if (line.textContent === text) {
+    return;
   }
-  if (taskLine.lastChild.textContent !== now) {
-    taskLine.lastChild.textContent = now;
+  line.textContent = text;
+  line.style.fontSize = '';
+  // The text's own width: centred, it overflows on both sides.
+  const words = document.createRange();
+  words.selectNodeContents(line);
+  const width = words.getBoundingClientRect().width;
+  if (width > line.clientWidth) {
+    const size = parseFloat(getComputedStyle(line).fontSize) * line.clientWidth / width;
+    line.style.fontSize = `${Math.floor(size * 10) / 10}px`;
   }
 }
 
