@@ -34,8 +34,8 @@ import { keyboard, wireKeys } from './keys.js';
 import { mirror } from './mirror.js';
 import { wireSpeech } from './speech.js';
 import {
-  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, importProgress, learner, learners, linkedSet, record, remember,
-  rememberedSet, room, setLearner, showInAddress, store, stored,
+  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, importProgress, learner, learners, linkedSet,
+  placeholderAlone, record, remember, rememberedSet, room, setLearner, showInAddress, store, stored,
 } from './storage.js';
 
 // The program is fetched first thing: the menu needs none of it, a
@@ -220,7 +220,16 @@ function start() {
 const pageApi = {
   runProgram: (args, files) => runProgram(args, heftStore, files),
   learners,
-  addLearners,
+  placeholder: DEFAULT_LEARNER,
+  placeholderAlone,
+  // Children taken in: where the placeholder practised and is none of
+  // them, the first of them practises now.
+  addLearners(names) {
+    if (addLearners(names)) {
+      showLearner();
+      start();
+    }
+  },
   importProgress,
   current: learner,
   record,

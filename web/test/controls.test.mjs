@@ -48,7 +48,7 @@ function buttonFaults(spare) {
     const screen = window.term.element.querySelector('.xterm-screen').getBoundingClientRect();
     const buttons = [...document.querySelectorAll('#tools button, #keypad button, #again')]
       .filter((b) => b.getBoundingClientRect().width > 0);
-    const name = (b) => b.getAttribute('aria-label') || b.textContent;
+    const name = (b) => b.getAttribute('aria-label') || b.textContent.replace(/\u00ad/g, '');
     const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
     const px = (n) => Math.round(n * 10) / 10;
     for (const b of buttons) {
@@ -60,9 +60,14 @@ function buttonFaults(spare) {
         top: r.top + parseFloat(style.borderTopWidth),
         bottom: r.bottom - parseFloat(style.borderBottomWidth),
       };
-      const words = document.createRange();
-      words.selectNodeContents(b);
-      for (const w of words.getClientRects()) {
+      // The words shown: all but a word for screen readers alone.
+      const shown = [...b.childNodes].filter((n) => !(n.classList && n.classList.contains('visually-hidden')))
+        .flatMap((n) => {
+          const words = document.createRange();
+          words.selectNode(n);
+          return [...words.getClientRects()];
+        });
+      for (const w of shown) {
         if (w.width > 0 && (w.left < inner.left || w.right > inner.right || w.top < inner.top - 0.5 || w.bottom > inner.bottom + 0.5)) {
           found.push(`${name(b)}: its words at ${px(w.left)} to ${px(w.right)} px, inside its border ${px(inner.left)} to ${px(inner.right)} px`);
           break;
@@ -270,8 +275,11 @@ test('a menu key too narrow for its word breaks it at a syllable, with the hyphe
     await waitStage(s, 'choice');
     const keys = await s.page.$$eval('#keys-choice button', (buttons) => buttons.map((b) => {
       // The lines of the key's words: the offset of each character's top.
-      const text = b.textContent;
-      const walker = document.createTreeWalker(b, NodeFilter.SHOW_TEXT);
+      // The words shown (hidden from screen readers, who have the whole
+      // word beside them).
+      const shown = b.querySelector('[aria-hidden="true"]') || b;
+      const text = shown.textContent;
+      const walker = document.createTreeWalker(shown, NodeFilter.SHOW_TEXT);
       const lines = [];
       let last = null;
       for (let t = walker.nextNode(); t; t = walker.nextNode()) {
@@ -292,7 +300,8 @@ test('a menu key too narrow for its word breaks it at a syllable, with the hyphe
           lines[lines.length - 1] += t.data[i];
         }
       }
-      return { name: b.getAttribute('aria-label') || text, text, lines };
+      const whole = b.querySelector('.visually-hidden');
+      return { name: b.getAttribute('aria-label') || (whole ? whole.textContent : text), text, lines };
     }));
     for (const key of keys) {
       assert.ok(key.name in syllables, `${device}: ${key.name}`);

@@ -307,11 +307,15 @@ export class Screen {
     await button.tap();
   }
 
-  // What the page's keypad offers now: the names of its visible buttons.
+  // What the page's keypad offers now: the names of its visible buttons,
+  // as a screen reader has them (their label, else their text without
+  // what is hidden from it).
   async keys() {
     return this.page.$$eval('#keypad button', (buttons) => buttons
       .filter((b) => b.getBoundingClientRect().width > 0)
-      .map((b) => b.getAttribute('aria-label') || b.textContent));
+      .map((b) => b.getAttribute('aria-label') || [...b.childNodes]
+        .filter((n) => !(n.nodeType === Node.ELEMENT_NODE && n.getAttribute('aria-hidden') === 'true'))
+        .map((n) => n.textContent).join('')));
   }
 
   // The characters of `len` cells from (row, col), both counted from 1.
@@ -445,6 +449,23 @@ export function solve({ first, op, second }) {
     case 'x': return first * second;
     default: return Math.trunc(first / second);
   }
+}
+
+// The first line of heft.csv, with its byte-order mark.
+export const HEFT_HEADER = '\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n';
+
+// `n` rows of heft.csv for the child `name`, all right, a series of ten
+// every few minutes from December 1st, 2026: another device's record to
+// take in.
+export function heftRows(name, n, from = 0) {
+  const out = [];
+  const at = (ms) => new Date(Date.UTC(2026, 11, 1, 8) + ms).toISOString().replace('T', ' ').slice(0, 19);
+  for (let i = from; i < from + n; i++) {
+    const a = 1 + (i % 10);
+    const b = 1 + (Math.floor(i / 10) % 10);
+    out.push(`${at(i * 20000)};${name};${at(Math.floor(i / 10) * 200000)};;m;${1 + (i % 10)};${a} x ${b};${a * b};${a * b};ja;2\r\n`);
+  }
+  return out;
 }
 
 // The record as the page keeps it: the rows in the browser's IndexedDB,
