@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { HEFT_HEADER, heftRows, openDrill, solve, startBrowser } from './page.mjs';
+import { HEFT_HEADER, heftRows, openDrill, startBrowser } from './page.mjs';
 
 let env;
 before(async () => { env = await startBrowser(); });
@@ -141,14 +141,11 @@ test('closing the settings with a change not applied asks first, and keeps the c
   await desk.close();
 });
 
-// Plays a series of `key` on the screen `s`, every answer right.
+// Plays a series of `key` on the screen `s`, every answer right, and
+// goes back to the menu.
 async function play(s, key) {
   await s.type(key);
-  for (let k = 1; k <= 10; k++) {
-    const task = await s.waitTask(k);
-    await s.type(`${solve(task)}\r`);
-    await s.waitText(k, 30, 'sehr gut');
-  }
+  await s.answerSeries(10);
   await s.waitText(25, 35, 'Taste druecken');
   await s.type(' ');
   await s.waitMenu();
