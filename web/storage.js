@@ -114,11 +114,12 @@ export function placeholderAlone() {
   return currentLearner === DEFAULT_LEARNER && children().length === 0;
 }
 
-// Makes `name` the child who practises, and keeps it among the children.
+// Makes `name` the child who practises, and keeps it among the children
+// (the placeholder becomes one only by rows of its own, addLearners()).
 export function setLearner(name) {
   currentLearner = name;
   store(LEARNER_KEY, name);
-  keepChildren([...children(), name]);
+  keepChildren(name === DEFAULT_LEARNER ? children() : [...children(), name]);
 }
 
 // Adds `names` (the children found in rows taken in, the placeholder
