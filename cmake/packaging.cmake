@@ -247,16 +247,17 @@ elseif(EMSCRIPTEN)
   # one file by esbuild, so that the first menu waits for no second round
   # of fetches (it did: 1.26 x the bare page's time to its menu instead of
   # 0.98 x, on this machine). What the page loads later (settings.js,
-  # heft.js and the record's store) stays in files of its own.
+  # heft.js, speech.js and the record's store) stays in files of its own.
+  # Minified, it is half the bytes on a slow line before the first menu.
   find_program(KOPFRECHNEN_ESBUILD esbuild)
   if(NOT KOPFRECHNEN_ESBUILD)
     message(FATAL_ERROR "The web page's script needs esbuild (Debian: esbuild); scripts/web installs it")
   endif()
-  set(page_modules main.js session.js program.js layout.js keys.js mirror.js speech.js storage.js)
+  set(page_modules main.js session.js program.js layout.js keys.js mirror.js storage.js)
   list(TRANSFORM page_modules PREPEND ${PROJECT_SOURCE_DIR}/web/)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/main.js
-    COMMAND ${KOPFRECHNEN_ESBUILD} ${PROJECT_SOURCE_DIR}/web/main.js --bundle --format=esm
-      --external:./settings.js --external:./heft.js --external:./heft-store.js
+    COMMAND ${KOPFRECHNEN_ESBUILD} ${PROJECT_SOURCE_DIR}/web/main.js --bundle --format=esm --minify
+      --external:./settings.js --external:./heft.js --external:./speech.js --external:./heft-store.js
       --log-level=warning --outfile=${PROJECT_BINARY_DIR}/main.js
     DEPENDS ${page_modules}
     COMMENT "The page's script, bundled")
@@ -266,7 +267,7 @@ elseif(EMSCRIPTEN)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
     ${PROJECT_BINARY_DIR}/index.html ${PROJECT_BINARY_DIR}/main.js
-    web/settings.js web/heft.js web/heft-store.js web/style.css
+    web/settings.js web/heft.js web/speech.js web/heft-store.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
     ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}

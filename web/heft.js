@@ -61,8 +61,21 @@ document.getElementById('learner-add').addEventListener('submit', async (event) 
   }
   field.value = '';
   learnersDialog.close();
+  api.addLearners(await placeholderWithRows());
   api.switchTo(name);
 });
+
+// Before the first child joins whoever practised alone under the
+// placeholder's name: the placeholder, where it has rows of its own (the
+// program's report of it says so), so that it stays a child of this
+// device; else nothing, so that only the children are listed.
+async function placeholderWithRows() {
+  if (!api.placeholderAlone()) {
+    return [];
+  }
+  const { out, err } = await api.runProgram(['--learner', api.placeholder, '--report']);
+  return err.length || !out.includes('Im Heft steht noch nichts.') ? [api.placeholder] : [];
+}
 document.getElementById('learners-close').addEventListener('click', () => learnersDialog.close());
 document.getElementById('confirm-no').addEventListener('click', () => confirmDialog.close());
 document.getElementById('confirm-yes').addEventListener('click', async () => {
@@ -171,7 +184,7 @@ async function takeIn(files, said) {
   if (!err.length) {
     // The children of the rows taken in are children of this device now,
     // to choose in "Wer übt?" without typing their names.
-    api.addLearners(namesIn(files.values()));
+    api.addLearners([...await placeholderWithRows(), ...namesIn(files.values())]);
   }
   said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
     .replace(/^kopfrechnen: /, '');
@@ -221,7 +234,9 @@ const WIDEST = 60;
 // size: 60 where they fit, else fewer down to the narrowest (which a
 // phone 360 px wide holds), so that nothing scrolls sideways; where not
 // even those fit, the text is set just small enough for them. Measured
-// while the dialog is open.
+// while the dialog is open, across the room the report will have: the
+// view's width is its own (style.css), not its content's, so that the
+// box measures the same empty, before the first report, as with one.
 function reportColumns() {
   const text = document.getElementById('heft-text');
   text.style.fontSize = '';

@@ -26,6 +26,17 @@ function keyBytes(event) {
   return [...event.key].length === 1 ? event.key : null;
 }
 
+// Whether a key of a keyboard has reached the drill on a touch device (a
+// tablet's keyboard): the page then names keys too.
+let keyTyped = false;
+
+// Whether the child has a keyboard: the pointer is fine (a computer), or
+// a key has been typed on a touch device. A touch device alone has the
+// keypad's buttons, which show words, not keys.
+export function keyboard() {
+  return !touch() || keyTyped;
+}
+
 // Whether one of the page's dialogs is open: it has the keyboard then.
 function dialogOpen() {
   return document.querySelector('dialog[open]') !== null;
@@ -71,6 +82,7 @@ export function wireKeys({ keypad, container, again, current }) {
     const bytes = keyBytes(event);
     if (bytes !== null) {
       event.preventDefault();
+      keyTyped = true;
       session.send(bytes);
     }
   });

@@ -9,7 +9,8 @@
 // - layout.js: fitting terminal and keypad into the visible area;
 // - keys.js: the keypad and the keyboard;
 // - mirror.js: the rows as text for screen readers, the phone's task line;
-// - speech.js: the drill read aloud by a German voice of the device;
+// - speech.js: the drill read aloud by a German voice of the device,
+//   loaded a second after the first menu;
 // - storage.js: the children, the set, the record's store;
 // - settings.js and heft.js, loaded when first opened: the settings
 //   dialog, and the children and their record.
@@ -30,12 +31,11 @@
 import { coarsePointer, fit, layoutFor } from './layout.js';
 import { fetchProgram, programRuns, whenCannotLoad } from './program.js';
 import { Session, runProgram } from './session.js';
-import { wireKeys } from './keys.js';
+import { keyboard, wireKeys } from './keys.js';
 import { mirror } from './mirror.js';
-import { wireSpeech } from './speech.js';
 import {
-  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, importProgress, learner, learners, linkedSet, record, remember,
-  rememberedSet, room, setLearner, showInAddress, store, stored,
+  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, importProgress, learner, learners, linkedSet,
+  openStore, placeholderAlone, record, remember, rememberedSet, room, setLearner, showInAddress, store, stored,
 } from './storage.js';
 
 // The program is fetched first thing: the menu needs none of it, a
@@ -104,27 +104,55 @@ function beep() {
 const FIRST_SCREEN = JSON.parse(document.getElementById('first-screen').textContent);
 
 const mirrored = mirror(document.getElementById('screen-text'), document.getElementById('task-line'),
-  () => session.term);
+  () => session.term, () => stage.dataset.small === 'true');
 
 // Vorlesen: what the program wrote, read off the terminal once it has
-// taken every write, when the program waits.
-const speech = wireSpeech({
-  button: document.getElementById('vorlesen'),
-  stored,
-  store,
-  screen(read) {
-    const term = session.term;
-    term.write('', () => {
-      const buffer = term.buffer.active;
-      const rows = [];
-      for (let r = 0; r < term.rows; r++) {
-        const line = buffer.getLine(buffer.viewportY + r);
-        rows.push(line ? line.translateToString(true) : '');
-      }
-      read(rows, buffer.cursorY);
-    });
+// taken every write, when the program waits. Its module comes a second
+// after the first menu (loadSpeech()): a browser lets a page speak only
+// once it has been touched, and nothing of it is needed for the first
+// menu and its first task. Meanwhile what the program waits for is kept,
+// to be said once it is there.
+let speaker = null;
+let waitingFor = null;
+const speech = {
+  waiting(what) {
+    waitingFor = what;
+    if (speaker) {
+      speaker.waiting(what);
+    }
   },
-});
+  stop() {
+    waitingFor = null;
+    if (speaker) {
+      speaker.stop();
+    }
+  },
+};
+function loadSpeech() {
+  import('./speech.js').then(({ wireSpeech }) => {
+    speaker = wireSpeech({
+      button: document.getElementById('vorlesen'),
+      stored,
+      store,
+      keyboard,
+      screen(read) {
+        const term = session.term;
+        term.write('', () => {
+          const buffer = term.buffer.active;
+          const rows = [];
+          for (let r = 0; r < term.rows; r++) {
+            const line = buffer.getLine(buffer.viewportY + r);
+            rows.push(line ? line.translateToString(true) : '');
+          }
+          read(rows, buffer.cursorY);
+        });
+      },
+    });
+    if (waitingFor !== null) {
+      speaker.waiting(waitingFor);
+    }
+  }).catch(() => {});
+}
 
 // Starts the drill in a fresh session, with the current child and set.
 function start() {
@@ -174,6 +202,8 @@ function start() {
         if (session === current) {
           speech.stop();
           stage.dataset.waiting = 'ended';
+          // Enter is named where there is a keyboard to press it on.
+          again.textContent = keyboard() ? 'Noch einmal (Enter)' : 'Noch einmal';
           endedNote.hidden = false;
         }
       },
@@ -217,7 +247,16 @@ function start() {
 const pageApi = {
   runProgram: (args, files) => runProgram(args, heftStore, files),
   learners,
-  addLearners,
+  placeholder: DEFAULT_LEARNER,
+  placeholderAlone,
+  // Children taken in: where the placeholder practised and is none of
+  // them, the first of them practises now.
+  addLearners(names) {
+    if (addLearners(names)) {
+      showLearner();
+      start();
+    }
+  },
   importProgress,
   current: learner,
   record,
@@ -311,10 +350,12 @@ start();
 
 // The service worker keeps the site for visits without a network. It is
 // registered a second after the first menu shows, so that its storing of
-// the site does not slow down the first menu. The page's other modules
-// are loaded then too: a page still open when a new release takes over
-// never needs a file of its own release again, which the new release's
-// store and server no longer have.
+// the site does not slow down the first menu nor a key's first task. The
+// page's other modules are loaded then too, and the record's store opened
+// (each of the program's calls of it waits for that, should one come
+// sooner): a page still open when a new release takes over never needs a
+// file of its own release again, which the new release's store and server
+// no longer have.
 let workerRegistered = false;
 function registerWorker() {
   if (workerRegistered) {
@@ -322,6 +363,8 @@ function registerWorker() {
   }
   workerRegistered = true;
   setTimeout(() => {
+    openStore().catch(() => {});
+    loadSpeech();
     import('./settings.js').catch(() => {});
     import('./heft.js').catch(() => {});
     if ('serviceWorker' in navigator) {

@@ -1,10 +1,7 @@
 // Loading the program: its JavaScript (kopfrechnen.js, which defines
 // createKopfrechnen) and its module (kopfrechnen.wasm), fetched and
 // compiled once for every instance the page runs (a session's in the
-// terminal, or one without a terminal for what the program prints), and
-// the record's store opened once one runs.
-
-import { openStore } from './storage.js';
+// terminal, or one without a terminal for what the program prints).
 
 let program = null;
 // Whether a program has run in this page.
@@ -60,11 +57,6 @@ export function loadProgram() {
 // The program has taken its command line and runs: a reload is no longer
 // the way out of a failed load.
 export function programRuns() {
-  // The record's store is opened now (the old rows moved into it), out of
-  // the way of the first key: each of the program's calls of it waits for
-  // that; without it the drill runs all the same, and says that it keeps
-  // nothing.
-  openStore().catch(() => {});
   programRan = true;
   try {
     window.sessionStorage.removeItem(RELOADED_KEY);

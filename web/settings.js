@@ -166,7 +166,31 @@ let handlers = null;
 form.addEventListener('input', update);
 form.addEventListener('change', update);
 form.addEventListener('submit', (event) => event.preventDefault());
-document.getElementById('settings-close').addEventListener('click', () => dialog.close());
+
+// Closing with changes not applied asks first, so that a stray tap on
+// "Schließen" (or Escape) never loses a choice: `begun` is the code of
+// the controls as the dialog opened.
+let begun = '';
+const discard = document.getElementById('settings-discard');
+function closeOrAsk() {
+  if (codeOf(read()) === begun) {
+    dialog.close();
+  } else if (!discard.open) {
+    discard.showModal();
+  }
+}
+document.getElementById('settings-close').addEventListener('click', closeOrAsk);
+dialog.addEventListener('cancel', (event) => {
+  if (codeOf(read()) !== begun) {
+    event.preventDefault();
+    closeOrAsk();
+  }
+});
+document.getElementById('discard-yes').addEventListener('click', () => {
+  discard.close();
+  dialog.close();
+});
+document.getElementById('discard-no').addEventListener('click', () => discard.close());
 document.getElementById('settings-apply').addEventListener('click', () => {
   const state = read();
   const code = codeOf(state);
@@ -270,5 +294,6 @@ export function openSettings(page) {
   now.textContent = current ? `Jetzt eingestellt: ${current}` : 'Jetzt eingestellt: das normale Kopfrechnen';
   sheetMade.textContent = '';
   update();
+  begun = codeOf(read());
   dialog.showModal();
 }

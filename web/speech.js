@@ -11,11 +11,13 @@
 // The pure part (what a screen says, which voice) is exported for the
 // tests; the rest wires it to the page.
 
-// The menu's options as they are said: the program's words for its keys,
-// written as they are spoken.
+// The menu's options as they are said: the key, the program's word for
+// it as it is spoken where there is a keyboard (with the key's letter),
+// and the keypad's word for it on a touch device, where the keypad shows
+// words and no letters.
 const MENU_WORDS = [
-  ['a', 'Addition'], ['s', 'Subtraktion'], ['m', 'Multiplikation'],
-  ['d', 'Division'], ['g', 'gemischte Aufgaben'], ['e', 'Ende'],
+  ['a', 'Addition', 'Addition'], ['s', 'Subtraktion', 'Subtraktion'], ['m', 'Multiplikation', 'Multiplikation'],
+  ['d', 'Division', 'Division'], ['g', 'gemischte Aufgaben', 'gemischt'], ['e', 'Ende', 'Ende'],
 ];
 
 // What the operators of a task are called aloud.
@@ -49,10 +51,11 @@ function verdictOf(row) {
 // What to say when the program waits: `what` is what it waits for
 // ('choice', 'answer', 'key', 'pause'), `rows` the screen's 25 rows as
 // text, `cursorRow` the row of the cursor (0 for the first), `said` what
-// was said before in this drill ({ menu, task }), which it updates.
-// Returns { cancel, texts }: whether what is still being said is to stop,
-// and the texts to say, in order.
-export function whatToSay(what, rows, cursorRow, said) {
+// was said before in this drill ({ menu, task }), which it updates;
+// `keyboard` whether the child has keys to press (else the keypad's words
+// are said, without the letters). Returns { cancel, texts }: whether what
+// is still being said is to stop, and the texts to say, in order.
+export function whatToSay(what, rows, cursorRow, said, keyboard = true) {
   if (what === 'choice') {
     if (said.menu) {
       return { cancel: false, texts: [] }; // a key that is no choice
@@ -62,18 +65,19 @@ export function whatToSay(what, rows, cursorRow, said) {
     const offered = MENU_WORDS.filter(([key]) => rows.some((r) => r.includes(`(${key})`)));
     return {
       cancel: true,
-      texts: ['Wähle eine Rechenart.', ...offered.map(([key, word]) => `${word}: Taste ${key}.`)],
+      texts: ['Wähle eine Rechenart.', ...offered.map(([key, word, onKeypad]) => (keyboard ? `${word}: Taste ${key}.` : `${onKeypad}.`))],
     };
   }
   if (what === 'answer') {
     said.menu = false;
-    const row = rows[cursorRow] || '';
-    const task = taskOf(row);
-    const key = `${cursorRow}:${task}`;
-    if (task === null || said.task === key) {
-      return { cancel: false, texts: [] }; // the same task asks again
+    // A task is its row: the same row asks again for an answer that was
+    // no number, or waits on while digits are typed into its gap, which
+    // change the row's text but not the task.
+    const task = taskOf(rows[cursorRow] || '');
+    if (task === null || said.task === cursorRow) {
+      return { cancel: false, texts: [] };
     }
-    said.task = key;
+    said.task = cursorRow;
     const before = cursorRow > 0 ? verdictOf(rows[cursorRow - 1]) : null;
     return { cancel: true, texts: [...(before ? [`${before}.`] : []), `${spokenTask(task)}?`] };
   }
@@ -115,15 +119,27 @@ const REMEMBERED = 'kopfrechnen.vorlesen';
 // Wires the switch `button` to the device's voices: it is shown once a
 // German voice that works on the device is there (the voices may come
 // late), and remembered on/off through `stored` and `store`. `screen()`
-// gives the terminal's rows and cursor row when the program waits.
+// gives the terminal's rows and cursor row when the program waits;
+// `keyboard()` whether the child has a keyboard.
 // Returns { waiting(what), stop() } for the page to call.
-export function wireSpeech({ button, stored, store, screen }) {
+//
+// A browser lets a page speak only once it has been touched or a key
+// pressed (after a reload too), and may give its voices a moment late:
+// what it refuses before (`not-allowed`), or what comes before the voice,
+// is said once the voice is there, on the first touch or key, anywhere on
+// the page.
+export function wireSpeech({ button, stored, store, screen, keyboard }) {
   const synth = window.speechSynthesis;
   let voice = null;
   let on = stored(REMEMBERED) === '1';
   let said = { menu: false, task: null };
   // What the program waits for now, to say it when the switch is turned on.
   let now = null;
+  // What is still to be said: refused by the browser, or waiting for the
+  // voice; and the turn of what is being said, which a cancel ends, so
+  // that a refusal of an earlier turn is not said later.
+  let unsaid = [];
+  let turn = 0;
   const noop = { waiting() {}, stop() {} };
   if (!synth || typeof window.SpeechSynthesisUtterance !== 'function') {
     return noop;
@@ -132,17 +148,44 @@ export function wireSpeech({ button, stored, store, screen }) {
   const show = () => {
     button.setAttribute('aria-pressed', on ? 'true' : 'false');
   };
-  const findVoice = () => {
-    voice = germanVoice(synth.getVoices());
-    button.hidden = voice === null;
+  const stop = () => {
+    turn += 1;
+    unsaid = [];
+    synth.cancel();
   };
-  const stop = () => synth.cancel();
+  // Whether the page may not speak yet, where the browser says so.
+  const mayNotSpeak = () => navigator.userActivation !== undefined && !navigator.userActivation.hasBeenActive;
   const say = (text) => {
+    if (!voice || mayNotSpeak()) {
+      unsaid.push(text);
+      return;
+    }
+    const mine = turn;
     const utterance = new SpeechSynthesisUtterance(text);
     utterance.voice = voice;
     utterance.lang = voice.lang;
     utterance.rate = 0.85; // a child's pace
+    utterance.onerror = (event) => {
+      if (event.error === 'not-allowed' && mine === turn) {
+        unsaid.push(text);
+      }
+    };
     synth.speak(utterance);
+  };
+  // Says what is still to be said, where it can be now.
+  const sayUnsaid = () => {
+    if (unsaid.length && voice && !mayNotSpeak()) {
+      const texts = unsaid;
+      unsaid = [];
+      if (on && !document.hidden) {
+        texts.forEach(say);
+      }
+    }
+  };
+  const findVoice = () => {
+    voice = germanVoice(synth.getVoices());
+    button.hidden = voice === null;
+    sayUnsaid();
   };
 
   show();
@@ -152,8 +195,8 @@ export function wireSpeech({ button, stored, store, screen }) {
   // on (also the tap that browsers ask for before a page may speak).
   const sayScreen = (what) => {
     screen((rows, cursorRow) => {
-      const { cancel, texts } = whatToSay(what, rows, cursorRow, said);
-      if (!on || !voice || document.hidden) {
+      const { cancel, texts } = whatToSay(what, rows, cursorRow, said, keyboard());
+      if (!on || document.hidden) {
         return;
       }
       if (cancel) {
@@ -162,6 +205,12 @@ export function wireSpeech({ button, stored, store, screen }) {
       texts.forEach(say);
     });
   };
+  // The first touch or key: seen before anything of the page's takes it,
+  // the terminal's own touches too, so that what was refused is said
+  // within it, as a browser asks.
+  for (const type of ['pointerup', 'touchend', 'click', 'keydown']) {
+    window.addEventListener(type, sayUnsaid, { capture: true, passive: true });
+  }
   button.addEventListener('click', () => {
     on = !on;
     store(REMEMBERED, on ? '1' : '0');

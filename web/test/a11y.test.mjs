@@ -197,8 +197,8 @@ for (const [name, options, whole] of [['a desktop', { viewport: { width: 1280, h
         const b = document.getElementById(id).getBoundingClientRect();
         return b.top >= 0 && b.bottom <= window.innerHeight && b.left >= 0 && b.right <= window.innerWidth;
       };
-      const d = document.getElementById('settings');
-      return { qr: seen('settings-qr'), apply: seen('settings-apply'), scrolls: d.scrollHeight > d.clientHeight };
+      const body = document.querySelector('#settings .settings-body');
+      return { qr: seen('settings-qr'), apply: seen('settings-apply'), scrolls: body.scrollHeight > body.clientHeight };
     });
     let seen = await inView();
     assert.equal(seen.apply, true, 'Übernehmen in view');
@@ -206,7 +206,7 @@ for (const [name, options, whole] of [['a desktop', { viewport: { width: 1280, h
       assert.equal(seen.qr, true, 'the QR code in view');
       assert.equal(seen.scrolls, false, 'nothing to scroll');
     } else {
-      await s.page.$eval('#settings', (d) => { d.scrollTop = d.scrollHeight / 3; });
+      await s.page.$eval('#settings .settings-body', (d) => { d.scrollTop = d.scrollHeight / 3; });
       seen = await inView();
       assert.equal(seen.apply, true, 'Übernehmen in view while the dialog scrolls');
     }

@@ -177,7 +177,7 @@ test('the children of a class file taken in appear in "Wer übt?"', async () => 
   await page.waitForSelector('#heft-view:not([open])');
   await page.click('#learner');
   await page.waitForSelector('#learners[open]');
-  assert.deepEqual(await page.$$eval('#learner-list .choose', (bs) => bs.map((b) => b.textContent)), ['Ada', 'Ben', 'Kind', 'Zoë']);
+  assert.deepEqual(await page.$$eval('#learner-list .choose', (bs) => bs.map((b) => b.textContent)), ['Ada', 'Ben', 'Zoë']);
   fs.rmSync(folder, { recursive: true, force: true });
   await context.close();
 });
