@@ -94,7 +94,15 @@ int luecke(const Aufgabe& aufgabe, int stelle = -1);
 // waits for a key.
 void Bewertung(short richtig);
 
-// Tells a page that reads the drill aloud what the screen now says: what
-// it is (`was`: "menue", "aufgabe", "urteil", "richtig", "bewertung",
-// "ende") and its fields, as JSON ("\"nr\":3,..."), through con_tell.
+// Tells a page that reads the drill aloud what the screen now says, as a
+// JSON object through con_tell: {"was": what it is, its fields}:
+//   "menue"      plan (the set in words, "" for none), hinweis (the menu's
+//                note, such as "Keine offenen Fehler", or "")
+//   "aufgabe"    nr (1 to 10), text (the task as said: "7 plus wie viel
+//                ist 12"), rest (true where a remainder is asked too)
+//   "urteil"     nr, richtig (true for "sehr gut")
+//   "richtig"    nr, text (the task solved, to be copied after "falsch")
+//   "bewertung"  note ("5.5"), bravo, richtig, falsch
+//   "ende"       the farewell
+// `felder` are the fields as JSON ("\"nr\":3,...").
 void erzaehlen(const char* was, const std::string& felder = "");

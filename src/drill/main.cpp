@@ -473,7 +473,8 @@ int main(int argc, char** argv)
                 std::cout << k;
                 con_color("1B");
                 aufgabe_zeigen(gestellt);
-                erzaehlen("aufgabe", "\"nr\":" + std::to_string(k) + ",\"text\":" + seite_json(aufgabe_gesprochen(gestellt)));
+                erzaehlen("aufgabe", "\"nr\":" + std::to_string(k) + ",\"text\":" + seite_json(aufgabe_gesprochen(gestellt))
+                                         + ",\"rest\":" + (gestellt.mit_rest ? "true" : "false"));
                 heft_gezeigt();
                 if (!antwort(gestellt)) {
                     T = 'e';
