@@ -267,7 +267,7 @@ elseif(EMSCRIPTEN)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
     ${PROJECT_BINARY_DIR}/index.html ${PROJECT_BINARY_DIR}/main.js
-    web/settings.js web/heft.js web/speech.js web/heft-store.js web/style.css
+    web/settings.js web/heft.js web/offer.js web/speech.js web/heft-store.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
     ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}

@@ -7,6 +7,8 @@
 // is removed by --forget, which leaves the other children's rows as they
 // were.
 
+import { offerPdf } from './offer.js';
+
 const learnersDialog = document.getElementById('learners');
 const list = document.getElementById('learner-list');
 const message = document.getElementById('learner-message');
@@ -105,6 +107,25 @@ document.getElementById('heft-download').addEventListener('click', async () => {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 });
 document.getElementById('heft-close').addEventListener('click', () => heftDialog.close());
+
+// What the view shows, on paper: the overview with the class's grids, or
+// the child's report, as --report --pdf writes it (A4), offered to save,
+// print or share.
+const pdfMade = document.getElementById('heft-pdf-made');
+document.getElementById('heft-pdf').addEventListener('click', async () => {
+  const who = shown.who;
+  const args = who === null ? ['--report', '--all'] : ['--learner', who, '--report'];
+  pdfMade.textContent = 'Das PDF wird gemacht …';
+  const { err, made } = await api.runProgram([...args, '--pdf', 'heft.pdf']);
+  const pdf = made.get('heft.pdf');
+  if (err.length || !pdf) {
+    pdfMade.textContent = (err[0] || 'Das PDF ging nicht.').replace(/^kopfrechnen: /, '');
+    return;
+  }
+  const name = who === null ? 'klasse.pdf' : `heft-${who}.pdf`;
+  offerPdf(pdfMade, pdf, name, who === null ? 'Kopfrechnen, Kinder im Heft' : `Kopfrechnen, Heft von ${who}`,
+    who === null ? 'Die Übersicht auf Papier: ' : `Das Heft von ${who} auf Papier: `);
+});
 
 // Opens the chooser of who practises.
 export function openLearners(pageApi) {
@@ -278,6 +299,8 @@ async function showReport(who) {
   showChildren(who);
   text.textContent = (err.length ? err : out).join('\n');
   document.getElementById('heft-title').textContent = who === null ? 'Heft: alle Kinder' : 'Heft';
+  document.getElementById('heft-pdf').textContent = who === null ? 'Übersicht als PDF' : 'Heft als PDF';
+  pdfMade.textContent = '';
   document.getElementById('heft-download').disabled = !(await api.hasRecord());
   const room = await api.room();
   document.getElementById('heft-room').textContent = room && room.quota

@@ -74,7 +74,7 @@ test('the rows of localStorage move into the store at the first start, once, als
   s = new Screen(page, [], s.errors);
   await s.countBells();
   await s.waitMenu();
-  assert.match(await report(page), /^Heft von Kind\n3 Serien, 30 Aufgaben, 30 richtig \(100 %\)\n/);
+  assert.match(await report(page), /^Heft von Kind\n3 Serien, 30 Aufgaben, 30 richtig \(100 %\), 0 Fehler offen\n/);
   assert.equal(await storedRecord(page), old.slice(HEADER.length));
   assert.equal(await page.evaluate(() => localStorage.getItem('kopfrechnen.heft')), null);
 
