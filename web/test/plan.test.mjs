@@ -59,7 +59,7 @@ test('a link whose set breaks a rule shows the program\'s message and the standa
   const s = await openDrill(env, { url: `${env.url}#aufgaben=a5,m3` });
   await s.page.waitForSelector('#notice[open]');
   const message = await s.page.$eval('#notice-text', (p) => p.textContent);
-  assert.equal(message, 'kopfrechnen: Aufgaben: „a5“: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20');
+  assert.equal(message, 'kopfrechnen: Aufgaben: „a5“: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000');
   // The standard drill: nothing below the menu, and its draws.
   assert.equal(await s.row(9), '');
   assert.equal(await s.page.evaluate(() => window.location.hash), '');

@@ -58,7 +58,7 @@ test('"Arbeitsblatt" makes the set\'s sheet with its answer key and the QR code 
     assert.match(one, /Plan: plus bis 20 mit Übergang, Einmaleins 3/);
     assert.match(one, /Code: a20u,m3/);
     assert.match(two, /Lösungen/);
-    const tasks = (text) => [...text.matchAll(/(\d+)\.\s+(\d+)\s*([-+x:])\s*(\d+)\s*=(?:\s*(\d+)(?![\d.]))?/g)]
+    const tasks = (text) => [...text.matchAll(/(\d+)\.\s+(\d+)\s*([-+x:·])\s*(\d+)\s*=(?:\s*(\d+)(?![\d.]))?/g)]
       .map((m) => ({ nr: Number(m[1]), task: `${m[2]} ${m[3]} ${m[4]}`, answer: m[5] }));
     const asked = tasks(one);
     const key = tasks(two);
