@@ -155,6 +155,17 @@ test('the sheet is of the set in use, untouched; with nothing chosen the standar
   await context.close();
 });
 
+// Adds the child `name` in "Wer übt?": she practises now.
+async function addChild(s, name) {
+  await s.page.click('#learner');
+  await s.page.waitForSelector('#learners[open]');
+  await s.page.type('#learner-new', name);
+  await s.page.click('#learner-add button[type="submit"]');
+  await s.page.waitForSelector('#learners:not([open])');
+  await s.countBells();
+  await s.waitMenu();
+}
+
 test('for the child who practises: a sheet of her open mistakes, the latest first, and one of what is due for her', async () => {
   const context = await env.browser.createBrowserContext();
   const s = await openDrill(env, { context, url: `${env.url}#aufgaben=m2-9` });
@@ -162,13 +173,7 @@ test('for the child who practises: a sheet of her open mistakes, the latest firs
   const folder = await env.downloads(page, context);
   // Lea on this device, a series of the set (each fact once) with tasks 2
   // and 5 wrong.
-  await page.click('#learner');
-  await page.waitForSelector('#learners[open]');
-  await page.type('#learner-new', 'Lea');
-  await page.click('#learner-add button[type="submit"]');
-  await page.waitForSelector('#learners:not([open])');
-  await s.countBells();
-  await s.waitMenu();
+  await addChild(s, 'Lea');
   await s.type('m');
   const wrong = [];
   for (let k = 1; k <= 10; k++) {
@@ -208,13 +213,7 @@ test('for the child who practises: a sheet of her open mistakes, the latest firs
   await page.waitForSelector('#settings:not([open])');
 
   // A child without open mistakes: the program says so, no sheet.
-  await page.click('#learner');
-  await page.waitForSelector('#learners[open]');
-  await page.type('#learner-new', 'Ben');
-  await page.click('#learner-add button[type="submit"]');
-  await page.waitForSelector('#learners:not([open])');
-  await s.countBells();
-  await s.waitMenu();
+  await addChild(s, 'Ben');
   await openSettings(page);
   assert.equal(await page.$eval('#settings-sheet-kind option[value="--mistakes"]', (o) => o.textContent), 'Ben: offene Fehler');
   await page.select('#settings-sheet-kind', '--mistakes');
