@@ -1,15 +1,9 @@
 // One start of the drill: a fresh 60 x 25 terminal and a fresh instance of
 // the program, the queue of what is typed, the drill's first screen drawn
-// ahead, and the one contract between the page and the program.
-//
-// The program's console layer (src/console/console_web.cpp) calls the
-// object `page` handed to it: write() puts its bytes on the terminal,
-// takeByte() and nextByte() give it the bytes typed (UTF-8), waiting() says
-// what it waits for, ended() that it has ended, done() that it is done
-// without a screen; the record's calls (heftTeil and the others) reach its
-// store, and datei() hands it a file the grown-up chose. programPage()
-// makes that object, for a session, for a run without a terminal, and for
-// the capture of the first screen at build time (tools/first-screen.mjs).
+// ahead, and the one contract between the page and the program: the
+// object `page` that programPage() makes, for a session, for a run without
+// a terminal, and for what tools/page-data.mjs takes from the program at
+// build time. Its names, each with what it does, are listed there alone.
 
 import { COLS, ROWS, FONT_FAMILY, apply, estimated, touch } from './layout.js';
 import { runInstance } from './program.js';
@@ -71,18 +65,24 @@ export class Queue {
   }
 }
 
-// The object `page` the program calls. `queue` gives what is typed (none
-// is ever typed where it is left out); `write(bytes)`, `waiting(what)`,
-// `ended()` and `done()` are told what the program does; `store` has the
-// record's calls; `files` the files given by name (datei()); `made` takes
+// The object `page` the program calls, made of what the page gives:
+// `queue` the bytes typed (none is ever typed where it is left out); the
+// others are told what the program does, as the names below say; `store`
+// has the record's calls; `files` the files given by name; `made` takes
 // the files the program makes (a worksheet), by name, where it is given.
 export function programPage({
-  queue = new Queue(), write = () => {}, waiting = () => {}, ended = () => {}, done = () => {},
+  queue = new Queue(), write = () => {}, waiting = () => {}, tell = () => {}, ended = () => {}, done = () => {},
   store = {}, files = new Map(), made = null,
 }) {
   return {
+    // The record's store (src/datei/datei_web.cpp): heftTeil() a piece of
+    // the record, heftAnhaengen(rows), heftSperren() and heftErsetzen(text)
+    // for a rewrite.
     ...store,
+    // The text of a file the grown-up chose (`--import NAME`), or null.
     datei: (name) => (files.has(name) ? files.get(name) : null),
+    // Takes the bytes of a file the program made (a worksheet); false
+    // where the page keeps none.
     schreiben: (name, bytes) => {
       if (!made) {
         return false;
@@ -90,13 +90,24 @@ export function programPage({
       made.set(name, bytes);
       return true;
     },
+    // The bytes for the terminal, as the program flushes them.
     write,
+    // The next byte typed, or -1 when none waits.
     takeByte: () => queue.take(),
+    // Resolves to the next byte typed, or to -1 after `waitMs` (-1: as
+    // long as it takes).
     nextByte: (waitMs) => queue.next(waitMs),
     // What the program waits for: 'choice' (a key it echoes: the menu),
     // 'key' (any key: the rating), 'answer' or 'pause'.
     waiting,
+    // What the screen now says, as an object: the menu, a task, a verdict,
+    // the right task to copy, the rating, the end (src/drill/drill.h lists
+    // them and their fields above erzaehlen()), for read-aloud and the
+    // keypad.
+    tell,
+    // The drill has ended (its farewell's pause is over).
     ended,
+    // The program has done what it was asked without a screen.
     done,
   };
 }
@@ -126,10 +137,11 @@ export function runProgram(args, store, files = new Map()) {
 // with the program's command line `args`. `firstScreen` is the screen the
 // program will write first, to be drawn ahead, or null. Tells `on`:
 // shown() once the terminal is on the page, running() once the program
-// has taken its command line, waiting(what),
-// ended(), refused(errors) when it is done without a screen, error(line)
-// for a line on standard error once it has ended, bell() and written()
-// after each write; again() for Enter once it has ended.
+// has taken its command line, waiting(what), tell(event) for what the
+// screen now says, ended(), refused(errors) when it is done without a
+// screen, error(line) for a line on standard error once it has ended,
+// bell() and written() after each write; again() for Enter once it has
+// ended.
 export class Session {
   constructor({ container, best, args, firstScreen, store, on }) {
     this.ended = false;
@@ -215,6 +227,7 @@ export class Session {
         }
         on.waiting(what);
       },
+      tell: (event) => on.tell(event),
       ended: () => {
         this.caughtUp();
         this.ended = true;

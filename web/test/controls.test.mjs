@@ -268,7 +268,7 @@ test('the large task line mirrors the row while digits are typed into a gap', as
 test('a menu key too narrow for its word breaks it at a syllable, with the hyphen shown', async () => {
   const syllables = {
     Addition: 'Ad-di-ti-on', Subtraktion: 'Sub-trak-ti-on', Multiplikation: 'Mul-ti-pli-ka-ti-on',
-    Division: 'Di-vi-si-on', gemischt: 'ge-mischt', Ende: 'Ende',
+    Division: 'Di-vi-si-on', gemischt: 'ge-mischt', Ende: 'En-de',
   };
   for (const device of ['iPhone SE', 'Galaxy S9+', 'Moto G4', 'iPhone SE landscape', 'Pixel 5']) {
     const s = await open(device, true);
@@ -330,6 +330,60 @@ test('"Noch einmal" names Enter where there is a keyboard, and not on a touch de
     await s.page.waitForSelector('#ended:not([hidden])', { timeout: 6000 });
     assert.equal(await s.page.$eval('#again', (b) => b.textContent), want, device || 'desktop');
     assert.deepEqual(await faults(s), [], `${device || 'desktop'}, the drill ended`);
+    await s.close();
+  }
+});
+
+// Division with remainder on a phone, upright and turned: while a task
+// asks a remainder too, the keypad has the key "R" (to the remainder's
+// gap), which holds its words and lies clear of every other control; the
+// large task line shows the row as the terminal has it, both gaps and the
+// digits typed into them, and the task judged with its remainder, whole.
+test('a series of #aufgaben=d2-9r played through the keypad\'s "R", its gaps in the large task line', async () => {
+  for (const device of ['iPhone SE', 'iPhone SE landscape', 'Pixel 5', 'Galaxy S9+ landscape', 'iPad']) {
+    const s = await open(device, true, `${env.url}#aufgaben=d2-9r`);
+    await s.waitText(9, 1, 'Plan: geteilt durch 2 bis 9, mit Rest');
+    await s.tap('Division');
+    const small = await s.page.evaluate(() => document.getElementById('stage').dataset.small === 'true');
+    const line = async () => (await taskLine(s))[1].text;
+    for (let k = 1; k <= 10; k++) {
+      let task = null;
+      await s.until(async () => {
+        const [row, col] = await s.cursor();
+        task = row === k && col === 23 ? (await s.row(k)).match(/^ *(\d+) +(\d+) : +(\d+) = +(_+) R (_+)$/) : null;
+        return task !== null;
+      }, `${device}: task ${k} with its two gaps`);
+      const [dividend, divisor] = [Number(task[2]), Number(task[3])];
+      await waitStage(s, 'answer');
+      assert.deepEqual(await s.keys(), ['1', '2', '3', '4', '5', '6', '7', '8', '9', 'Löschen', '0', 'OK', 'Rest'], `${device}, task ${k}`);
+      if (k === 1) {
+        assert.deepEqual(await faults(s), [], `${device}, the keypad with "R"`);
+      }
+      if (small) {
+        await s.until(async () => (await line()) === await asShown(s, k), `${device}: task ${k}'s gaps in the task line: ${await line()}`);
+      }
+      const quotient = String(Math.floor(dividend / divisor) + (k === 3 ? 1 : 0));
+      for (const digit of quotient) {
+        await s.tap(digit);
+      }
+      await s.tap('Rest');
+      await s.tap(String(dividend % divisor));
+      await s.until(async () => (await s.row(k)).endsWith(`${quotient} R ${dividend % divisor}`), `${device}: task ${k} typed`);
+      if (small) {
+        await s.until(async () => (await line()) === await asShown(s, k), `${device}: task ${k}'s digits in the task line: ${await line()}`);
+        assertWhole(await taskLine(s), `${device}, task ${k} typed`);
+      }
+      await s.tap('OK');
+      await s.waitText(k, k === 3 ? 55 : 30, k === 3 ? 'falsch' : 'sehr gut');
+      if (small && k < 10) {
+        await s.until(async () => (await taskLine(s))[0].text === await asShown(s, k), `${device}: task ${k} judged in the task line`);
+        assert.match((await taskLine(s))[0].text, /^\d+ : \d+ = \d+ R \d+ (sehr gut|falsch)$/);
+        assertWhole(await taskLine(s), `${device}, task ${k} judged`);
+      }
+    }
+    await s.waitText(16, 10, '9 richtig    1 falsch');
+    await waitStage(s, 'key');
+    assert.deepEqual(await s.keys(), ['weiter']);
     await s.close();
   }
 });

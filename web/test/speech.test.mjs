@@ -5,7 +5,7 @@
 // utterance, with its text, language, voice and rate, and every cancel.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { germanVoice, spokenTask } from '../speech.js';
+import { germanVoice } from '../speech.js';
 import { ANNA, GOOGLE, openDrill, solve, standInVoice, startBrowser } from './page.mjs';
 
 let env;
@@ -32,7 +32,7 @@ const utterances = (log) => log.filter((u) => typeof u === 'object' && 'text' in
 // a touch device, whose keypad shows words and no letters, the keypad's
 // words alone.
 const MENU_SAID = ['Wähle eine Rechenart.', 'Addition: Taste a.', 'Subtraktion: Taste s.',
-  'Multiplikation: Taste m.', 'Division: Taste d.', 'gemischte Aufgaben: Taste g.', 'Ende: Taste e.'];
+  'Multiplikation: Taste m.', 'Division: Taste d.', 'gemischt: Taste g.', 'Ende: Taste e.'];
 const MENU_SAID_TOUCH = ['Wähle eine Rechenart.', 'Addition.', 'Subtraktion.', 'Multiplikation.', 'Division.',
   'gemischt.', 'Ende.'];
 
@@ -52,14 +52,7 @@ async function toggle(s) {
   await s.page.click('#vorlesen');
 }
 
-test('what a task and its gap are called aloud, and which voice reads', () => {
-  for (const [task, words] of [
-    ['7 + 5 =', '7 plus 5'], ['12 - 5 =', '12 minus 5'], ['7 x 3 =', '7 mal 3'],
-    ['20 : 4 =', '20 geteilt durch 4'], ['7 + __ = 12', '7 plus wie viel ist 12'],
-    ['__ x 4 = 12', 'wie viel mal 4 ist 12'], ['  37 + __ =  40 ', '37 plus wie viel ist 40'],
-  ]) {
-    assert.equal(spokenTask(task), words, task);
-  }
+test('which voice reads', () => {
   for (const [voices, want] of [
     [[ANNA], 'Anna'], [[], null], [[SAMANTHA], null], [[GOOGLE], null],
     [[GOOGLE, SAMANTHA, ANNA_AT, ANNA], 'Anna'], [[SAMANTHA, ANNA_AT], 'Anna (Österreich)'],
@@ -68,6 +61,42 @@ test('what a task and its gap are called aloud, and which voice reads', () => {
   ]) {
     assert.equal(germanVoice(voices)?.name ?? null, want, JSON.stringify(voices));
   }
+});
+
+// A task as a person reads its row aloud (from column 4): its numbers,
+// its signs in words, a gap as "wie viel", the remainder's R as "Rest";
+// a closing "=" with nothing after it (the result asked) is left out.
+function heard(row) {
+  const words = { '+': 'plus', '-': 'minus', x: 'mal', ':': 'geteilt durch', '=': 'ist', R: 'Rest' };
+  const tokens = row.slice(3).trim().split(/ +/);
+  if (tokens[tokens.length - 1] === '=') {
+    tokens.pop();
+  }
+  return tokens.map((t) => (/^_+$/.test(t) ? 'wie viel' : words[t] || t)).join(' ');
+}
+
+test('each task is said as its row shows it: a gap as "wie viel", a remainder as "Rest wie viel"', async () => {
+  const s = await open([ANNA]);
+  await s.page.goto(`${env.url}#aufgaben=a20p,m2.5.10p,d2-9r`);
+  await s.countBells();
+  await s.waitText(9, 1, 'Plan: ');
+  await toggle(s);
+  await waitSaid(s, 'Ende: Taste e.');
+  await s.type('g');
+  const kinds = new Set();
+  for (let k = 1; k <= 10; k++) {
+    await s.until(async () => (await s.cursor())[0] === k && /[_=]/.test(await s.row(k)), `task ${k} waiting`);
+    const row = await s.row(k);
+    const text = `${heard(row)}?`;
+    await waitSaid(s, text);
+    kinds.add(row.includes(' R ') ? 'Rest' : row.includes('_') ? 'gap' : 'result');
+    // Any answer: a verdict follows.
+    const at = (await said(s)).length;
+    await s.type(row.includes(' R ') ? '1R1\r' : '1\r');
+    await s.until(async () => utterances(await said(s, at)).some((u) => /^(sehr gut|falsch)\.$/.test(u.text)), `task ${k}'s verdict said`);
+  }
+  assert.ok(kinds.has('Rest'), `a remainder among the tasks: ${[...kinds]}`);
+  await s.context.close();
 });
 
 test('the switch is there only with a German voice of the device', async () => {
@@ -255,4 +284,40 @@ test('on a touch device the menu is said as its keypad shows it, and with the ke
   await s.until(async () => utterances(await said(s, at)).length >= MENU_SAID.length, 'the menu said again');
   assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), MENU_SAID);
   await context.close();
+});
+
+// In a practice series, after "falsch" the right task is said once, the
+// child copies it, and the next task comes; a menu with a note (no open
+// mistakes) says the note first.
+test('after "falsch" in a practice series the right task is said once, and a menu\'s note before its choices', async () => {
+  const s = await open([ANNA]);
+  await toggle(s);
+  await waitSaid(s, 'Ende: Taste e.');
+  let at = (await said(s)).length;
+  await s.page.click('#practise-mistakes');
+  await s.until(async () => utterances(await said(s, at)).length >= MENU_SAID.length + 1, 'the menu said anew');
+  assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), ['Keine offenen Fehler.', ...MENU_SAID]);
+
+  await s.page.click('#practise');
+  await s.countBells();
+  await s.waitMenu();
+  await s.type('m');
+  const task = await s.waitTask(1);
+  at = (await said(s)).length;
+  await s.type(`${solve(task) + 1}\r`);
+  await s.waitText(1, 55, 'falsch');
+  const right = `${task.first} mal ${task.second} ist ${solve(task)}.`;
+  await s.until(async () => utterances(await said(s, at)).length >= 2, 'the verdict and the right task said');
+  assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), ['falsch.', right]);
+  // A wrong copy is asked again, unsaid; the right one brings the next task.
+  await s.waitText(1, 30, `richtig: ${solve(task)}`);
+  await s.type(`${solve(task) + 2}\r`);
+  await s.waitCursor(1, 23);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), ['falsch.', right]);
+  await s.type(`${solve(task)}\r`);
+  const next = await s.waitTask(2);
+  await waitSaid(s, `${next.first} mal ${next.second}?`, at);
+  assert.equal(utterances(await said(s, at)).filter((u) => u.text === right).length, 1, 'the right task said once');
+  await s.context.close();
 });
