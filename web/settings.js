@@ -12,6 +12,8 @@
 // read the same way into the controls; the QR code's squares are the
 // program's ("qr ..."), as on the worksheet.
 
+import { offerPdf } from './offer.js';
+
 const dialog = document.getElementById('settings');
 const form = document.getElementById('settings-form');
 const codeOut = document.getElementById('settings-code');
@@ -311,7 +313,6 @@ sheetKind.addEventListener('change', () => {
 // the device shares files, and to open for printing. Nothing of it leaves
 // the device but by the grown-up's hand.
 const sheetMade = document.getElementById('settings-sheet-made');
-let sheetUrl = null;
 document.getElementById('settings-sheet').addEventListener('click', async () => {
   const words = said();
   const set = words === '' ? null : await handlers.ask(`plan ${words}`);
@@ -344,20 +345,7 @@ document.getElementById('settings-sheet').addEventListener('click', async () => 
   const head = what.split(',')[0];
   const sheet = head.match(/^Blatt (\d+)$/);
   const name = `arbeitsblatt-${sheet ? sheet[1] : head.toLowerCase().replace(/[^\p{L}\p{N}]+/gu, '-')}.pdf`;
-  const file = new File([pdf], name, { type: 'application/pdf' });
-  if (sheetUrl) {
-    URL.revokeObjectURL(sheetUrl);
-  }
-  sheetUrl = URL.createObjectURL(file);
-  const save = element('a', { href: sheetUrl, download: name, id: 'settings-sheet-save' }, 'PDF speichern');
-  const open = element('a', { href: sheetUrl, target: '_blank', rel: 'noopener' }, 'zum Drucken öffnen');
-  const parts = [`${what}: `, save, ', ', open];
-  if (navigator.canShare && navigator.canShare({ files: [file] })) {
-    const share = element('button', { type: 'button' }, 'Teilen');
-    share.addEventListener('click', () => navigator.share({ files: [file], title: `Kopfrechnen, ${head}` }).catch(() => {}));
-    parts.push(' ', share);
-  }
-  sheetMade.replaceChildren(...parts);
+  offerPdf(sheetMade, pdf, name, `Kopfrechnen, ${head}`, `${what}: `);
 });
 
 // Opens the dialog on the set in use. `page.current` is the set the drill

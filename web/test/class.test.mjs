@@ -62,14 +62,26 @@ test('after "Heft übernehmen" on a phone the overview shows the class\'s grid a
     sideways: p.scrollWidth > p.clientWidth + 1,
     size: parseFloat(getComputedStyle(p).fontSize),
     body: parseFloat(getComputedStyle(document.body).fontSize),
+    // How many of the report's columns fit across its box.
+    fit: (() => {
+      const probe = document.createElement('span');
+      probe.textContent = '0'.repeat(60);
+      probe.style.position = 'absolute';
+      p.append(probe);
+      const each = probe.getBoundingClientRect().width / 60;
+      probe.remove();
+      const style = getComputedStyle(p);
+      return Math.floor((p.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)) / each);
+    })(),
   }));
   assert.equal(shown.sideways, false, 'nothing scrolls sideways');
   assert.equal(shown.size, shown.body, 'the report at the body\'s type size');
   const lines = shown.text.split('\n');
-  assert.ok(Math.max(...lines.map((l) => [...l].length)) <= 32, 'within the phone\'s 32 columns');
+  assert.ok(shown.fit >= 32 && shown.fit < 60, `a phone's width: ${shown.fit} columns`);
+  assert.ok(Math.max(...lines.map((l) => [...l].length)) <= shown.fit, 'within the columns that fit');
 
   // The program's own overview of the same rows at the same width.
-  const native = execFileSync(path.resolve('../build/kopfrechnen'), ['--report', '--all', '--width', '32'], {
+  const native = execFileSync(path.resolve('../build/kopfrechnen'), ['--report', '--all', '--width', String(shown.fit)], {
     env: { ...process.env, KOPFRECHNEN_HEFT: file }, encoding: 'utf8',
   }).split('\n');
   const grid = (text) => text.slice(text.findIndex((l) => l.startsWith('Klasse: Einmaleins')),

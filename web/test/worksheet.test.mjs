@@ -38,11 +38,11 @@ test('"Arbeitsblatt" makes the set\'s sheet with its answer key and the QR code 
   await page.select('#settings-sheet-count', '20');
   await page.type('#settings-sheet-number', '4711');
   await page.click('#settings-sheet');
-  const save = await page.waitForSelector('#settings-sheet-save', { timeout: 20000 });
+  const save = await page.waitForSelector('#settings-sheet-made .pdf-save', { timeout: 20000 });
   assert.match(await page.$eval('#settings-sheet-made', (p) => p.textContent),
     /^Blatt 4711, 20 Aufgaben, die Lösungen auf Seite 2: PDF speichern, zum Drucken öffnen/);
   await save.evaluate((a) => a.scrollIntoView());
-  await page.click('#settings-sheet-save');
+  await page.click('#settings-sheet-made .pdf-save');
   const bytes = await env.downloaded(folder, 'arbeitsblatt-4711.pdf', 10000);
 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-blatt-'));
@@ -100,12 +100,12 @@ async function makeSheet(s, folder, named) {
   await page.waitForFunction(() => /: PDF speichern|^(?!Das Arbeitsblatt wird)./.test(document.getElementById('settings-sheet-made').textContent),
     { timeout: 20000 });
   const said = await page.$eval('#settings-sheet-made', (p) => p.textContent);
-  const save = await page.$('#settings-sheet-save');
+  const save = await page.$('#settings-sheet-made .pdf-save');
   assert.ok(save, said);
   const name = await save.evaluate((a) => a.download);
   assert.match(name, named, said);
   await save.evaluate((a) => a.scrollIntoView());
-  await page.click('#settings-sheet-save');
+  await page.click('#settings-sheet-made .pdf-save');
   const bytes = await env.downloaded(folder, name, 10000);
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-blatt-'));
   try {
