@@ -177,10 +177,8 @@ if(WIN32)
   endif()
 
 elseif(EMSCRIPTEN)
-  # The site: the program, the page, and xterm.js and qrcode-generator
-  # (for the settings dialog) from the page's npm packages, with the
-  # licences of kopfrechnen and xterm.js; qrcode-generator's stands at the
-  # head of its file.
+  # The site: the program, the page, and xterm.js from the page's npm
+  # packages, with the licences of kopfrechnen and xterm.js.
   set(KOPFRECHNEN_XTERM_DIR ${PROJECT_SOURCE_DIR}/web/node_modules/@xterm/xterm
     CACHE PATH "The @xterm/xterm npm package")
   # xterm.js as a classic script, which the browser keeps compiled in its
@@ -210,12 +208,6 @@ elseif(EMSCRIPTEN)
   string(SUBSTRING "${xterm_source}" 0 ${body_length} xterm_body)
   file(WRITE ${PROJECT_BINARY_DIR}/xterm.js
     "(() => {\n\"use strict\";\n${xterm_body}\nglobalThis.Terminal = ${CMAKE_MATCH_1};\n})();\n")
-  set(KOPFRECHNEN_QRCODE_MODULE ${PROJECT_SOURCE_DIR}/web/node_modules/qrcode-generator/dist/qrcode.mjs
-    CACHE FILEPATH "qrcode.mjs of the qrcode-generator npm package")
-  if(NOT EXISTS ${KOPFRECHNEN_QRCODE_MODULE})
-    message(FATAL_ERROR "qrcode-generator is not in ${KOPFRECHNEN_QRCODE_MODULE}: "
-      "run `npm ci --omit=dev` in web/ (scripts/web does), or set KOPFRECHNEN_QRCODE_MODULE")
-  endif()
 
   # The web app's icons: for any use, and a maskable one whose picture
   # keeps to the middle 70 %, inside the circle that a home screen's mask
@@ -232,31 +224,33 @@ elseif(EMSCRIPTEN)
   icon_png(512 icon-maskable-512.png ${PROJECT_BINARY_DIR}/kopfrechnen-maskable.svg)
   configure_file(${packaging}/manifest.webmanifest.in manifest.webmanifest @ONLY)
 
-  # The page, with the drill's first screen in it as the program just built
-  # writes it (web/tools/first-screen.mjs runs the module in Node).
+  # The page, with the drill's first screen and the vocabulary in it as the
+  # program just built writes them (web/tools/page-data.mjs runs the module
+  # in Node).
   find_program(KOPFRECHNEN_NODE NAMES node nodejs REQUIRED)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/index.html
-    COMMAND ${KOPFRECHNEN_NODE} ${PROJECT_SOURCE_DIR}/web/tools/first-screen.mjs
+    COMMAND ${KOPFRECHNEN_NODE} ${PROJECT_SOURCE_DIR}/web/tools/page-data.mjs
       $<TARGET_FILE:kopfrechnen> $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
       ${PROJECT_SOURCE_DIR}/web/index.html ${PROJECT_BINARY_DIR}/index.html
-    DEPENDS kopfrechnen web/index.html web/tools/first-screen.mjs web/session.js
-    COMMENT "The page with the drill's first screen")
+    DEPENDS kopfrechnen web/index.html web/tools/page-data.mjs web/session.js
+    COMMENT "The page with the drill's first screen and vocabulary")
   add_custom_target(page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)
 
   # The page's script: main.js and the modules it imports, bundled into
   # one file by esbuild, so that the first menu waits for no second round
   # of fetches (it did: 1.26 x the bare page's time to its menu instead of
   # 0.98 x, on this machine). What the page loads later (settings.js,
-  # heft.js and the record's store) stays in files of its own.
+  # heft.js, speech.js and the record's store) stays in files of its own.
+  # Minified, it is half the bytes on a slow line before the first menu.
   find_program(KOPFRECHNEN_ESBUILD esbuild)
   if(NOT KOPFRECHNEN_ESBUILD)
     message(FATAL_ERROR "The web page's script needs esbuild (Debian: esbuild); scripts/web installs it")
   endif()
-  set(page_modules main.js session.js program.js layout.js keys.js mirror.js speech.js storage.js)
+  set(page_modules main.js session.js program.js layout.js keys.js mirror.js storage.js)
   list(TRANSFORM page_modules PREPEND ${PROJECT_SOURCE_DIR}/web/)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/main.js
-    COMMAND ${KOPFRECHNEN_ESBUILD} ${PROJECT_SOURCE_DIR}/web/main.js --bundle --format=esm
-      --external:./settings.js --external:./heft.js --external:./heft-store.js
+    COMMAND ${KOPFRECHNEN_ESBUILD} ${PROJECT_SOURCE_DIR}/web/main.js --bundle --format=esm --minify
+      --external:./settings.js --external:./heft.js --external:./speech.js --external:./heft-store.js
       --log-level=warning --outfile=${PROJECT_BINARY_DIR}/main.js
     DEPENDS ${page_modules}
     COMMENT "The page's script, bundled")
@@ -266,9 +260,8 @@ elseif(EMSCRIPTEN)
   install(FILES
     $<TARGET_FILE_DIR:kopfrechnen>/kopfrechnen.wasm
     ${PROJECT_BINARY_DIR}/index.html ${PROJECT_BINARY_DIR}/main.js
-    web/settings.js web/heft.js web/heft-store.js web/heft-worker.js web/style.css
+    web/settings.js web/heft.js web/offer.js web/speech.js web/heft-store.js web/heft-worker.js web/style.css
     ${KOPFRECHNEN_XTERM_DIR}/css/xterm.css ${PROJECT_BINARY_DIR}/xterm.js
-    ${KOPFRECHNEN_QRCODE_MODULE}
     ${PROJECT_BINARY_DIR}/manifest.webmanifest ${icons}
     DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)

@@ -39,11 +39,10 @@ need_web_packages()
     if [ "${1:-}" = --tests ]; then
         need_packages chromium firefox-esr
         [ -d web/node_modules/puppeteer-core ] && [ -d web/node_modules/axe-core ] \
-            && [ -d web/node_modules/lighthouse ] && [ -d web/node_modules/qrcode-generator ] \
+            && [ -d web/node_modules/lighthouse ] \
             || (cd web && npm ci --no-audit --no-fund)
     else
-        [ -d web/node_modules/@xterm/xterm ] && [ -d web/node_modules/qrcode-generator ] \
-            || (cd web && npm ci --omit=dev --no-audit --no-fund)
+        [ -d web/node_modules/@xterm/xterm ] || (cd web && npm ci --omit=dev --no-audit --no-fund)
     fi
 }
 

@@ -1,4 +1,4 @@
-// The record's store on the web (the program's side: src/heft/datei_web.cpp),
+// The record's store on the web (the program's side: src/datei/datei_web.cpp),
 // and the way rows reach the program and leave it.
 //
 // The rows of heft.csv live in the browser's IndexedDB, as records of the
@@ -765,14 +765,15 @@ class NewBlocks {
   }
 }
 
-// What the program calls (Module.page): reading the rows and the files
-// given in pieces, appending a row, and a rewrite under the lock.
+// What the program's page calls (programPage() in session.js lists each
+// with what it does): reading the rows and the files given in pieces,
+// appending a row, and a rewrite under the lock.
 export const heftStore = {
   // The next bytes of the rows into `into` (a view of the program's
   // memory), from their start when `fromStart`: how many, -1 after the
   // last, or why they cannot be read (a store that cannot be opened has
   // no rows). Each caller (`this`) reads on its own.
-  async heftTeil(fromStart, into) {
+  async recordPiece(fromStart, into) {
     const who = this ?? heftStore;
     let r = readings.get(who);
     if (fromStart) {
@@ -820,7 +821,7 @@ export const heftStore = {
   // `into`, from its start when `fromStart`: how many, -1 after its last,
   // or why it cannot be read. At the end of its first reading, the names
   // of its rows are told too.
-  async dateiLesen(file, fromStart, into) {
+  async filePiece(file, fromStart, into) {
     let r = fileReadings.get(file);
     if (fromStart || !r) {
       if (r) {
@@ -859,7 +860,7 @@ export const heftStore = {
   // Adds one row; resolves to "" or why it was not kept. At the first row
   // the page asks the browser to keep the site's storage even when it runs
   // short of room.
-  async heftAnhaengen(row) {
+  async recordAppend(row) {
     if (!persistAsked && navigator.storage && navigator.storage.persist) {
       persistAsked = true;
       navigator.storage.persist().catch(() => {});
@@ -886,7 +887,7 @@ export const heftStore = {
   },
   // Takes the lock for a rewrite and begins its new record; resolves once
   // it is held.
-  async heftSperren() {
+  async recordLock() {
     await new Promise((held) => {
       locked(() => new Promise((release) => {
         unlock = release;
@@ -904,7 +905,7 @@ export const heftStore = {
   },
   // The next bytes of the new record's rows (a view of the program's
   // memory, valid until this resolves).
-  async heftSchreiben(bytes) {
+  async recordWrite(bytes) {
     if (rewrite && !rewrite.error) {
       await rewrite.add(bytes);
     }
@@ -913,11 +914,18 @@ export const heftStore = {
   // With `commit`, puts the rows written in place of every row, else
   // drops them; gives the lock back. Resolves to "" or why not (nothing
   // changed then).
-  async heftErsetzen(commit) {
+  async recordReplace(commit) {
     const release = unlock;
     const made = rewrite;
     unlock = null;
     rewrite = null;
+    // The rewrite's reading of the old record ends with it, read to its
+    // end or not (a rewrite that failed before).
+    const who = this ?? heftStore;
+    if (readings.has(who)) {
+      readings.get(who).end();
+      readings.delete(who);
+    }
     try {
       if (made && made.error && !(made instanceof NewBlocks)) {
         throw made.error;

@@ -7,6 +7,8 @@
 // is removed by --forget, which leaves the other children's rows as they
 // were.
 
+import { offerPdf } from './offer.js';
+
 const learnersDialog = document.getElementById('learners');
 const list = document.getElementById('learner-list');
 const message = document.getElementById('learner-message');
@@ -61,8 +63,21 @@ document.getElementById('learner-add').addEventListener('submit', async (event) 
   }
   field.value = '';
   learnersDialog.close();
+  api.addLearners(await placeholderWithRows());
   api.switchTo(name);
 });
+
+// Before the first child joins whoever practised alone under the
+// placeholder's name: the placeholder, where it has rows of its own (the
+// program's report of it says so), so that it stays a child of this
+// device; else nothing, so that only the children are listed.
+async function placeholderWithRows() {
+  if (!api.placeholderAlone()) {
+    return [];
+  }
+  const { out, err } = await api.runProgram(['--learner', api.placeholder, '--report']);
+  return err.length || !out.includes('Im Heft steht noch nichts.') ? [api.placeholder] : [];
+}
 document.getElementById('learners-close').addEventListener('click', () => learnersDialog.close());
 document.getElementById('confirm-no').addEventListener('click', () => confirmDialog.close());
 document.getElementById('confirm-yes').addEventListener('click', async () => {
@@ -94,6 +109,25 @@ document.getElementById('heft-download').addEventListener('click', async () => {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 });
 document.getElementById('heft-close').addEventListener('click', () => heftDialog.close());
+
+// What the view shows, on paper: the overview with the class's grids, or
+// the child's report, as --report --pdf writes it (A4), offered to save,
+// print or share.
+const pdfMade = document.getElementById('heft-pdf-made');
+document.getElementById('heft-pdf').addEventListener('click', async () => {
+  const who = shown.who;
+  const args = who === null ? ['--report', '--all'] : ['--learner', who, '--report'];
+  pdfMade.textContent = 'Das PDF wird gemacht …';
+  const { err, made } = await api.runProgram([...args, '--pdf', 'heft.pdf']);
+  const pdf = made.get('heft.pdf');
+  if (err.length || !pdf) {
+    pdfMade.textContent = (err[0] || 'Das PDF ging nicht.').replace(/^kopfrechnen: /, '');
+    return;
+  }
+  const name = who === null ? 'klasse.pdf' : `heft-${who}.pdf`;
+  offerPdf(pdfMade, pdf, name, who === null ? 'Kopfrechnen, Kinder im Heft' : `Kopfrechnen, Heft von ${who}`,
+    who === null ? 'Die Übersicht auf Papier: ' : `Das Heft von ${who} auf Papier: `);
+});
 
 // Opens the chooser of who practises.
 export function openLearners(pageApi) {
@@ -172,7 +206,7 @@ async function takeIn(files, said) {
   if (!err.length) {
     // The children of the rows taken in are children of this device now,
     // to choose in "Wer übt?" without typing their names.
-    api.addLearners(names);
+    api.addLearners([...await placeholderWithRows(), ...names]);
   }
   said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
     .replace(/^kopfrechnen: /, '');
@@ -222,7 +256,9 @@ const WIDEST = 60;
 // size: 60 where they fit, else fewer down to the narrowest (which a
 // phone 360 px wide holds), so that nothing scrolls sideways; where not
 // even those fit, the text is set just small enough for them. Measured
-// while the dialog is open.
+// while the dialog is open, across the room the report will have: the
+// view's width is its own (style.css), not its content's, so that the
+// box measures the same empty, before the first report, as with one.
 function reportColumns() {
   const text = document.getElementById('heft-text');
   text.style.fontSize = '';
@@ -264,6 +300,8 @@ async function showReport(who) {
   showChildren(who);
   text.textContent = (err.length ? err : out).join('\n');
   document.getElementById('heft-title').textContent = who === null ? 'Heft: alle Kinder' : 'Heft';
+  document.getElementById('heft-pdf').textContent = who === null ? 'Übersicht als PDF' : 'Heft als PDF';
+  pdfMade.textContent = '';
   document.getElementById('heft-download').disabled = !(await api.hasRecord());
   const room = await api.room();
   document.getElementById('heft-room').textContent = room && room.quota

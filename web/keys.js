@@ -26,6 +26,46 @@ function keyBytes(event) {
   return [...event.key].length === 1 ? event.key : null;
 }
 
+// Makes the keypad's menu keys in `group` from the program's menu keys
+// (`menu`, the vocabulary's "menue": each key's letter, name, syllables
+// and row), in the menu's order: each word shown with its syllables
+// marked by soft hyphens, where a key too narrow breaks it with the hyphen
+// shown, and hidden from screen readers, who have the whole word beside it.
+export function menuKeys(group, menu) {
+  for (const key of [...menu].sort((a, b) => a.zeile - b.zeile)) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.dataset.send = key.taste;
+    const shown = document.createElement('span');
+    shown.setAttribute('aria-hidden', 'true');
+    shown.textContent = key.silben.split('-').join('\u00ad');
+    const whole = document.createElement('span');
+    whole.className = 'visually-hidden';
+    whole.textContent = key.name;
+    button.append(shown, whole);
+    group.append(button);
+  }
+}
+
+// Offers the key to the remainder's gap among the answer's keys in
+// `group` while `asked` (a task asks a remainder too), and takes it away
+// otherwise.
+export function offerRest(group, asked) {
+  group.querySelector('[data-send="R"]').hidden = !asked;
+  group.classList.toggle('rest', asked);
+}
+
+// Whether a key of a keyboard has reached the drill on a touch device (a
+// tablet's keyboard): the page then names keys too.
+let keyTyped = false;
+
+// Whether the child has a keyboard: the pointer is fine (a computer), or
+// a key has been typed on a touch device. A touch device alone has the
+// keypad's buttons, which show words, not keys.
+export function keyboard() {
+  return !touch() || keyTyped;
+}
+
 // Whether one of the page's dialogs is open: it has the keyboard then.
 function dialogOpen() {
   return document.querySelector('dialog[open]') !== null;
@@ -71,6 +111,7 @@ export function wireKeys({ keypad, container, again, current }) {
     const bytes = keyBytes(event);
     if (bytes !== null) {
       event.preventDefault();
+      keyTyped = true;
       session.send(bytes);
     }
   });

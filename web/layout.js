@@ -40,9 +40,18 @@ function rendered(term) {
 // The size of a character of the terminal's font at `fontSize`, measured
 // as xterm.js measures it: on a canvas where the browser has OffscreenCanvas
 // and the font box's metrics, else on a span of 32 of them. The canvas is
-// made once.
+// made once, and each size measured once.
 let context = null;
+const measured = new Map();
 function charSize(fontSize) {
+  if (!measured.has(fontSize)) {
+    measured.set(fontSize, measure(fontSize));
+  }
+  return measured.get(fontSize);
+}
+
+// The size of a character at `fontSize`, measured anew (charSize()).
+function measure(fontSize) {
   try {
     context = context || new OffscreenCanvas(100, 100).getContext('2d');
     context.font = `${fontSize}px ${FONT_FAMILY}`;

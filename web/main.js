@@ -9,7 +9,8 @@
 // - layout.js: fitting terminal and keypad into the visible area;
 // - keys.js: the keypad and the keyboard;
 // - mirror.js: the rows as text for screen readers, the phone's task line;
-// - speech.js: the drill read aloud by a German voice of the device;
+// - speech.js: the drill read aloud by a German voice of the device, from
+//   what the program tells; loaded a second after the first menu;
 // - storage.js: the children, the set, the record's store;
 // - settings.js and heft.js, loaded when first opened: the settings
 //   dialog, and the children and their record.
@@ -21,21 +22,23 @@
 // #aufgaben=CODE, or from the settings dialog, and is handed to the program
 // as its command line (--tasks CODE): the program's parser decides. A set
 // the program took is remembered on the device; one it refused is shown
-// with the program's message, and the standard drill starts.
+// with the program's message, and the standard drill starts. The link of
+// a standard sheet, #aufgaben=standard, starts the standard drill and
+// forgets the set remembered.
 //
-// The standard drill's first screen comes with the page (tools/first-screen.mjs
-// put it in at build time, from the program's own first write), so that
-// the terminal shows it at once; the program is fetched meanwhile.
+// The standard drill's first screen and the program's vocabulary come
+// with the page (tools/page-data.mjs put them in at build time, from the
+// program itself), so that the terminal shows the menu at once, with the
+// keypad's menu keys; the program is fetched meanwhile.
 
 import { coarsePointer, fit, layoutFor } from './layout.js';
-import { fetchProgram, programRuns, whenCannotLoad } from './program.js';
+import { askProgram, fetchProgram, programRuns, whenCannotLoad } from './program.js';
 import { Session, runProgram } from './session.js';
-import { wireKeys } from './keys.js';
+import { keyboard, menuKeys, offerRest, wireKeys } from './keys.js';
 import { mirror } from './mirror.js';
-import { wireSpeech } from './speech.js';
 import {
-  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, importProgress, learner, learners, linkedSet, record, remember,
-  rememberedSet, room, setLearner, showInAddress, store, stored,
+  DEFAULT_LEARNER, addLearners, dropLearner, hasRecord, heftStore, importProgress, learner, learners, linkedSet,
+  openStore, placeholderAlone, record, remember, rememberedSet, room, setLearner, showInAddress, store, stored,
 } from './storage.js';
 
 // The program is fetched first thing: the menu needs none of it, a
@@ -49,13 +52,33 @@ const again = document.getElementById('again');
 const notice = document.getElementById('notice');
 let session = null;
 
+// The set in the link of a standard sheet (the program's worksheet writes
+// it into the sheet's QR code): the standard drill.
+const STANDARD = 'standard';
+
+// The set that the address's link asks for: a code, or null for the
+// standard drill (which forgets the set remembered), or undefined where it
+// asks for none.
+function linked() {
+  const code = linkedSet();
+  if (code === STANDARD) {
+    remember(null);
+    showInAddress(null);
+    return null;
+  }
+  return code ?? undefined;
+}
+
 // Whether the next start is a series of the child's open mistakes.
 let mistakesNext = false;
 // Whether the drill starts anew in practice series (--practice): each
 // series drawn from what the record says is due.
 let practising = false;
 // The set the drill runs with: the link's, else the one remembered.
-let currentSet = linkedSet() ?? rememberedSet();
+let currentSet = linked();
+if (currentSet === undefined) {
+  currentSet = rememberedSet();
+}
 
 // Shows the current child's name in its corner.
 function showLearner() {
@@ -99,37 +122,58 @@ function beep() {
   }
 }
 
-// The first screen of the standard drill as the program writes it, put
-// into the page at build time (web/tools/first-screen.mjs), or null.
+// The first screen of the standard drill as the program writes it, and
+// the program's vocabulary (the menu's keys, the operations, the rules of
+// a set), put into the page at build time (web/tools/page-data.mjs).
 const FIRST_SCREEN = JSON.parse(document.getElementById('first-screen').textContent);
+const VOCABULARY = JSON.parse(document.getElementById('wortschatz').textContent);
+const answerKeys = document.getElementById('keys-answer');
+menuKeys(document.getElementById('keys-choice'), VOCABULARY.menue);
 
 const mirrored = mirror(document.getElementById('screen-text'), document.getElementById('task-line'),
-  () => session.term);
+  () => session.term, () => stage.dataset.small === 'true');
 
-// Vorlesen: what the program wrote, read off the terminal once it has
-// taken every write, when the program waits.
-const speech = wireSpeech({
-  button: document.getElementById('vorlesen'),
-  stored,
-  store,
-  screen(read) {
-    const term = session.term;
-    term.write('', () => {
-      const buffer = term.buffer.active;
-      const rows = [];
-      for (let r = 0; r < term.rows; r++) {
-        const line = buffer.getLine(buffer.viewportY + r);
-        rows.push(line ? line.translateToString(true) : '');
-      }
-      read(rows, buffer.cursorY);
-    });
+// Vorlesen: what the program tells of its screen, said aloud. Its module
+// comes a second after the first menu (loadSpeech()): a browser lets a
+// page speak only once it has been touched, and nothing of it is needed
+// for the first menu and its first task. Meanwhile the last thing told is
+// kept, to be said once it is there.
+let speaker = null;
+let lastTold = null;
+const speech = {
+  tell(event) {
+    lastTold = event;
+    if (speaker) {
+      speaker.tell(event);
+    }
   },
-});
+  stop() {
+    lastTold = null;
+    if (speaker) {
+      speaker.stop();
+    }
+  },
+};
+function loadSpeech() {
+  import('./speech.js').then(({ wireSpeech }) => {
+    speaker = wireSpeech({
+      button: document.getElementById('vorlesen'),
+      stored,
+      store,
+      menu: VOCABULARY.menue,
+      keyboard,
+    });
+    if (lastTold !== null) {
+      speaker.tell(lastTold);
+    }
+  }).catch(() => {});
+}
 
 // Starts the drill in a fresh session, with the current child and set.
 function start() {
   endedNote.hidden = true;
   speech.stop();
+  offerRest(answerKeys, false);
   if (session) {
     session.dispose();
   }
@@ -167,13 +211,25 @@ function start() {
       waiting(what) {
         if (session === current) {
           stage.dataset.waiting = what;
-          speech.waiting(what);
+        }
+      },
+      // What the screen now says: read aloud, and a task that asks a
+      // remainder too has the key to its gap, until the next task or the
+      // menu.
+      tell(event) {
+        if (session === current) {
+          if (event.was !== 'urteil' && event.was !== 'richtig') {
+            offerRest(answerKeys, event.was === 'aufgabe' && event.rest);
+          }
+          speech.tell(event);
         }
       },
       ended() {
         if (session === current) {
           speech.stop();
           stage.dataset.waiting = 'ended';
+          // Enter is named where there is a keyboard to press it on.
+          again.textContent = keyboard() ? 'Noch einmal (Enter)' : 'Noch einmal';
           endedNote.hidden = false;
         }
       },
@@ -217,7 +273,16 @@ function start() {
 const pageApi = {
   runProgram: (args, files) => runProgram(args, heftStore, files),
   learners,
-  addLearners,
+  placeholder: DEFAULT_LEARNER,
+  placeholderAlone,
+  // Children taken in: where the placeholder practised and is none of
+  // them, the first of them practises now.
+  addLearners(names) {
+    if (addLearners(names)) {
+      showLearner();
+      start();
+    }
+  },
   importProgress,
   current: learner,
   record,
@@ -246,8 +311,9 @@ document.getElementById('open-settings').addEventListener('click', async () => {
   const { openSettings } = await import('./settings.js');
   openSettings({
     current: currentSet,
-    stored,
-    store,
+    vocabulary: VOCABULARY,
+    ask: askProgram,
+    learner: learner(),
     runProgram: (args) => runProgram(args, heftStore),
     apply(code) {
       currentSet = code;
@@ -285,9 +351,9 @@ document.getElementById('practise').addEventListener('click', (event) => {
 // A link with another set, opened in this page: the drill starts anew with
 // it.
 window.addEventListener('hashchange', () => {
-  const linked = linkedSet();
-  if (linked !== null && linked !== currentSet) {
-    currentSet = linked;
+  const code = linked();
+  if (code !== undefined && code !== currentSet) {
+    currentSet = code;
     start();
   }
 });
@@ -311,10 +377,12 @@ start();
 
 // The service worker keeps the site for visits without a network. It is
 // registered a second after the first menu shows, so that its storing of
-// the site does not slow down the first menu. The page's other modules
-// are loaded then too: a page still open when a new release takes over
-// never needs a file of its own release again, which the new release's
-// store and server no longer have.
+// the site does not slow down the first menu nor a key's first task. The
+// page's other modules are loaded then too, and the record's store opened
+// (each of the program's calls of it waits for that, should one come
+// sooner): a page still open when a new release takes over never needs a
+// file of its own release again, which the new release's store and server
+// no longer have.
 let workerRegistered = false;
 function registerWorker() {
   if (workerRegistered) {
@@ -322,6 +390,8 @@ function registerWorker() {
   }
   workerRegistered = true;
   setTimeout(() => {
+    openStore().catch(() => {});
+    loadSpeech();
     import('./settings.js').catch(() => {});
     import('./heft.js').catch(() => {});
     if ('serviceWorker' in navigator) {

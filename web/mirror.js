@@ -32,7 +32,7 @@ const COUNTS_ROW = 15;
 // digits typed into it), and above it the task just judged with its answer
 // and verdict, each run of blanks one blank. On the rating screen, its
 // score with the cheer and below it the counts.
-function showTaskLine(taskLine, term) {
+function showTaskLine(taskLine, term, shown) {
   const buffer = term.buffer.active;
   const text = (row, from = 0) => {
     const line = row >= 0 ? buffer.getLine(buffer.viewportY + row) : null;
@@ -49,19 +49,38 @@ function showTaskLine(taskLine, term) {
     done = /sehr gut|falsch/.test(before) ? before : '';
     now = text(buffer.cursorY, 3);
   }
-  if (taskLine.firstChild.textContent !== done) {
-    taskLine.firstChild.textContent = done;
+  showLine(taskLine.firstChild, done, shown);
+  showLine(taskLine.lastChild, now, shown);
+}
+
+// Puts `text` into a line of the task line, whole: at the line's own size
+// where it fits (the drill's widest rows do, "180 : 18 = 10 sehr gut"),
+// else just small enough (a long number typed). Measured only where the
+// line is `shown`, so that elsewhere no write makes the page lay out.
+function showLine(line, text, shown) {
+  if (line.textContent === text) {
+    return;
   }
-  if (taskLine.lastChild.textContent !== now) {
-    taskLine.lastChild.textContent = now;
+  line.textContent = text;
+  line.style.fontSize = '';
+  if (!shown) {
+    return;
+  }
+  // The text's own width: centred, it overflows on both sides.
+  const words = document.createRange();
+  words.selectNodeContents(line);
+  const width = words.getBoundingClientRect().width;
+  if (width > line.clientWidth) {
+    const size = parseFloat(getComputedStyle(line).fontSize) * line.clientWidth / width;
+    line.style.fontSize = `${Math.floor(size * 10) / 10}px`;
   }
 }
 
 // Mirrors the terminal that `current()` gives into `screenText` and
-// `taskLine`: call it after every write. The rows are read once the frame
-// with what was written is painted: a reader announces it as soon, and
-// the frame is not held up.
-export function mirror(screenText, taskLine, current) {
+// `taskLine`, which `large()` says is shown: call it after every write.
+// The rows are read once the frame with what was written is painted: a
+// reader announces it as soon, and the frame is not held up.
+export function mirror(screenText, taskLine, current, large) {
   let pending = false;
   return () => {
     if (!pending) {
@@ -69,7 +88,7 @@ export function mirror(screenText, taskLine, current) {
       requestAnimationFrame(() => setTimeout(() => {
         pending = false;
         showText(screenText, current());
-        showTaskLine(taskLine, current());
+        showTaskLine(taskLine, current(), large());
       }));
     }
   };

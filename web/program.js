@@ -1,10 +1,8 @@
 // Loading the program: its JavaScript (kopfrechnen.js, which defines
 // createKopfrechnen) and its module (kopfrechnen.wasm), fetched and
 // compiled once for every instance the page runs (a session's in the
-// terminal, or one without a terminal for what the program prints), and
-// the record's store opened once one runs.
-
-import { openStore } from './storage.js';
+// terminal, one without a terminal for what the program prints, and the
+// one that answers the page's questions).
 
 let program = null;
 // Whether a program has run in this page.
@@ -60,11 +58,6 @@ export function loadProgram() {
 // The program has taken its command line and runs: a reload is no longer
 // the way out of a failed load.
 export function programRuns() {
-  // The record's store is opened now (the old rows moved into it), out of
-  // the way of the first key: each of the program's calls of it waits for
-  // that; without it the drill runs all the same, and says that it keeps
-  // nothing.
-  openStore().catch(() => {});
   programRan = true;
   try {
     window.sessionStorage.removeItem(RELOADED_KEY);
@@ -90,14 +83,36 @@ function cannotLoad() {
   failed('Das Kopfrechnen konnte nicht geladen werden.', 'Bitte die Seite später neu laden.');
 }
 
-// Runs a fresh instance of the program with `options` (its page, command
-// line and callbacks), on the module compiled once.
-export function runInstance(options) {
-  loadProgram().then(([createKopfrechnen, module]) => createKopfrechnen({
+// A fresh instance of the program with `options` (its page, command line
+// and callbacks), on the module compiled once: resolves to it once it has
+// started.
+function instance(options) {
+  return loadProgram().then(([createKopfrechnen, module]) => createKopfrechnen({
     ...options,
     instantiateWasm(imports, receive) {
-      WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+      WebAssembly.instantiate(module, imports).then((made) => receive(made, module));
       return {};
     },
-  }), () => {});
+  }));
+}
+
+// Runs a fresh instance of the program with `options`.
+export function runInstance(options) {
+  instance(options).catch(() => {});
+}
+
+// The instance that answers the page's questions, made once when first
+// asked: it runs no drill.
+let answering = null;
+
+// The program's answer to `question` (src/seite/seite.h: "wortschatz",
+// "plan CODE", "qr TEXT"), as the object its JSON is: the page calls the
+// program's export kopfrechnen_seite(question) for it.
+export async function askProgram(question) {
+  if (!answering) {
+    answering = instance({ page: {}, noInitialRun: true });
+    answering.catch(() => { answering = null; });
+  }
+  const program = await answering;
+  return JSON.parse(program.ccall('kopfrechnen_seite', 'string', ['string'], [question]));
 }

@@ -1,16 +1,9 @@
 // One start of the drill: a fresh 60 x 25 terminal and a fresh instance of
 // the program, the queue of what is typed, the drill's first screen drawn
-// ahead, and the one contract between the page and the program.
-//
-// The program's console layer (src/console/console_web.cpp) calls the
-// object `page` handed to it: write() puts its bytes on the terminal,
-// takeByte() and nextByte() give it the bytes typed (UTF-8), waiting() says
-// what it waits for, ended() that it has ended, done() that it is done
-// without a screen; the record's calls (heftTeil and the others) reach its
-// store, and dateiTeil() hands it a file the grown-up chose, a piece at a
-// time. programPage()
-// makes that object, for a session, for a run without a terminal, and for
-// the capture of the first screen at build time (tools/first-screen.mjs).
+// ahead, and the one contract between the page and the program: the
+// object `page` that programPage() makes, for a session, for a run without
+// a terminal, and for what tools/page-data.mjs takes from the program at
+// build time. Its names, each with what it does, are listed there alone.
 
 import { COLS, ROWS, FONT_FAMILY, apply, estimated, touch } from './layout.js';
 import { runInstance } from './program.js';
@@ -72,37 +65,78 @@ export class Queue {
   }
 }
 
-// The object `page` the program calls. `queue` gives what is typed (none
-// is ever typed where it is left out); `write(bytes)`, `waiting(what)`,
-// `ended()` and `done()` are told what the program does; `store` has the
-// record's calls; `files` the files given by name (Blobs, read by the
-// store's dateiLesen() into the program's memory a piece at a time);
-// `made` takes the files the program makes (a worksheet), by name, where
-// it is given.
+// The object `page` the program calls, made of what the page gives:
+// `queue` the bytes typed (none is ever typed where it is left out); the
+// others are told what the program does, as the names below say; `store`
+// has the record's calls (web/heft-store.js); `files` the files given by
+// name (Blobs); `made` takes the files the program makes (a worksheet), by
+// name, where it is given.
 export function programPage({
-  queue = new Queue(), write = () => {}, waiting = () => {}, ended = () => {}, done = () => {},
+  queue = new Queue(), write = () => {}, waiting = () => {}, tell = () => {}, ended = () => {}, done = () => {},
   store = {}, files = new Map(), made = null,
 }) {
   return {
-    ...store,
-    // The next piece of the file `name` into `into`, from its start when
-    // `fromStart` (-3: no file of that name was given).
-    dateiTeil: (name, fromStart, into) => (files.has(name) && store.dateiLesen
-      ? store.dateiLesen(files.get(name), fromStart, into) : -3),
-    schreiben: (name, bytes) => {
+    // The record's store, for src/datei/datei_web.cpp: each call answered
+    // by `store` for this page, which reads the rows on its own; `into` and
+    // `bytes` are views of the program's memory.
+    // The next bytes of the record's rows into `into`, from their start
+    // when `fromStart`: how many, -1 after the last, or why they cannot be
+    // read.
+    recordPiece(fromStart, into) {
+      return store.recordPiece.call(this, fromStart, into);
+    },
+    // Adds a row (its text): "" or why it was not kept.
+    recordAppend(row) {
+      return store.recordAppend.call(this, row);
+    },
+    // For a rewrite: takes the store's lock, held until recordReplace(),
+    // and begins the new record beside the old.
+    recordLock() {
+      return store.recordLock.call(this);
+    },
+    // The next bytes of the new record's rows, taken before it resolves.
+    recordWrite(bytes) {
+      return store.recordWrite.call(this, bytes);
+    },
+    // With `commit`, puts the new record in place of the old in one step,
+    // else drops it; gives the lock back: "" or why not (nothing changed).
+    recordReplace(commit) {
+      return store.recordReplace.call(this, commit);
+    },
+    // The next bytes of the file `name` the grown-up chose (`--import
+    // NAME`) into `into`, from its start when `fromStart`: how many, -1
+    // after its last, why it cannot be read, or -3 where no file of that
+    // name was given.
+    chosenFilePiece(name, fromStart, into) {
+      return files.has(name) ? store.filePiece.call(this, files.get(name), fromStart, into) : -3;
+    },
+    // Takes the bytes of a file the program made (a worksheet); false
+    // where the page keeps none.
+    saveFile: (name, bytes) => {
       if (!made) {
         return false;
       }
       made.set(name, bytes);
       return true;
     },
+    // The bytes for the terminal, as the program flushes them.
     write,
+    // The next byte typed, or -1 when none waits.
     takeByte: () => queue.take(),
+    // Resolves to the next byte typed, or to -1 after `waitMs` (-1: as
+    // long as it takes).
     nextByte: (waitMs) => queue.next(waitMs),
     // What the program waits for: 'choice' (a key it echoes: the menu),
     // 'key' (any key: the rating), 'answer' or 'pause'.
     waiting,
+    // What the screen now says, as an object: the menu, a task, a verdict,
+    // the right task to copy, the rating, the end (src/drill/drill.h lists
+    // them and their fields above erzaehlen()), for read-aloud and the
+    // keypad.
+    tell,
+    // The drill has ended (its farewell's pause is over).
     ended,
+    // The program has done what it was asked without a screen.
     done,
   };
 }
@@ -132,10 +166,11 @@ export function runProgram(args, store, files = new Map()) {
 // with the program's command line `args`. `firstScreen` is the screen the
 // program will write first, to be drawn ahead, or null. Tells `on`:
 // shown() once the terminal is on the page, running() once the program
-// has taken its command line, waiting(what),
-// ended(), refused(errors) when it is done without a screen, error(line)
-// for a line on standard error once it has ended, bell() and written()
-// after each write; again() for Enter once it has ended.
+// has taken its command line, waiting(what), tell(event) for what the
+// screen now says, ended(), refused(errors) when it is done without a
+// screen, error(line) for a line on standard error once it has ended,
+// bell() and written() after each write; again() for Enter once it has
+// ended.
 export class Session {
   constructor({ container, best, args, firstScreen, store, on }) {
     this.ended = false;
@@ -221,6 +256,7 @@ export class Session {
         }
         on.waiting(what);
       },
+      tell: (event) => on.tell(event),
       ended: () => {
         this.caughtUp();
         this.ended = true;

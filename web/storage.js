@@ -30,7 +30,7 @@ export function store(key, value) {
 // --- The record ---
 
 // The store of the program's record (heft-store.js, for
-// src/heft/datei_web.cpp), loaded with the program: each call waits for it.
+// src/datei/datei_web.cpp), loaded with the program: each call waits for it.
 let heftModule = null;
 function heftStoreModule() {
   heftModule = heftModule || import('./heft-store.js').catch((error) => {
@@ -40,13 +40,14 @@ function heftStoreModule() {
   return heftModule;
 }
 
-// The record's calls of the program's page (heftTeil, dateiLesen,
-// heftAnhaengen, heftSperren, heftSchreiben, heftErsetzen), each called on
-// the page object (`this`), which reads the rows on its own.
-export const heftStore = Object.fromEntries(['heftTeil', 'dateiLesen', 'heftAnhaengen', 'heftSperren', 'heftSchreiben',
-  'heftErsetzen'].map((name) => [name, async function call(...args) {
-  return (await heftStoreModule()).heftStore[name].apply(this, args);
-}]));
+// The record's calls of the program's page, by the names programPage()
+// gives them (session.js): each waits for the store and is called on the
+// page object (`this`), which reads the rows on its own.
+export const heftStore = new Proxy({}, {
+  get: (target, name) => async function call(...args) {
+    return (await heftStoreModule()).heftStore[name].apply(this, args);
+  },
+});
 
 // Opens the record's store, moving the old rows into it the first time.
 export async function openStore() {
@@ -66,51 +67,88 @@ export const importProgress = async (tell) => (await heftStoreModule()).readProg
 
 const LEARNER_KEY = 'kopfrechnen.kind';
 const LEARNERS_KEY = 'kopfrechnen.kinder';
+// The name of whoever practises on a device that has no children yet: a
+// placeholder, not a child, until it has rows of its own.
 export const DEFAULT_LEARNER = 'Kind';
 
-let currentLearner = stored(LEARNER_KEY) || DEFAULT_LEARNER;
-
-// The child who practises now.
-export function learner() {
-  return currentLearner;
-}
-
-// The children on this device, the current one among them.
-export function learners() {
+// The children on this device as stored: the names added or taken in
+// with rows, sorted.
+function children() {
   let names = [];
   try {
     names = JSON.parse(stored(LEARNERS_KEY)) || [];
   } catch (e) {
     names = [];
   }
-  names = Array.isArray(names) ? names.filter((n) => typeof n === 'string') : [];
+  return Array.isArray(names) ? names.filter((n) => typeof n === 'string') : [];
+}
+
+// Stores `names` as the children, sorted.
+function keepChildren(names) {
+  store(LEARNERS_KEY, JSON.stringify([...new Set(names)].sort((a, b) => a.localeCompare(b, 'de'))));
+}
+
+// Who practises at the start: the child last chosen, where it is one of
+// the children; else the first of them; else the placeholder (or the
+// name last chosen, where the storage kept that and not the children).
+function startingLearner() {
+  const chosen = stored(LEARNER_KEY);
+  const names = children();
+  if (chosen !== null && (names.includes(chosen) || names.length === 0)) {
+    return chosen;
+  }
+  return names[0] || DEFAULT_LEARNER;
+}
+
+let currentLearner = startingLearner();
+
+// The child who practises now.
+export function learner() {
+  return currentLearner;
+}
+
+// The children on this device, the current one among them; with none,
+// whoever practises alone (the placeholder at first).
+export function learners() {
+  const names = children();
   return names.includes(currentLearner) ? names : [currentLearner, ...names];
 }
 
-// Makes `name` the child who practises, and keeps it among the children.
+// Whether whoever practises is the placeholder alone, no child on this
+// device yet.
+export function placeholderAlone() {
+  return currentLearner === DEFAULT_LEARNER && children().length === 0;
+}
+
+// Makes `name` the child who practises, and keeps it among the children
+// (the placeholder becomes one only by rows of its own, addLearners()).
 export function setLearner(name) {
-  const names = learners().filter((n) => n !== name);
   currentLearner = name;
   store(LEARNER_KEY, name);
-  store(LEARNERS_KEY, JSON.stringify([name, ...names].sort((a, b) => a.localeCompare(b, 'de'))));
+  keepChildren(name === DEFAULT_LEARNER ? children() : [...children(), name]);
 }
 
-// Adds `names` (the children found in rows taken in) to the children on
-// this device.
+// Adds `names` (the children found in rows taken in, the placeholder
+// where it has rows of its own) to the children on this device. Where
+// the placeholder practised and is not one of them, the first child
+// practises now; returns whether who practises changed.
 export function addLearners(names) {
-  const all = new Set([...learners(), ...names]);
-  store(LEARNERS_KEY, JSON.stringify([...all].sort((a, b) => a.localeCompare(b, 'de'))));
+  const all = [...children(), ...names];
+  keepChildren(all);
+  if (currentLearner === DEFAULT_LEARNER && all.length && !all.includes(DEFAULT_LEARNER)) {
+    currentLearner = startingLearner();
+    return currentLearner !== DEFAULT_LEARNER;
+  }
+  return false;
 }
 
-// Removes `name` from the children; the current child then is another
-// (made current before it is kept, so that the one removed does not come
-// back as the current one).
+// Removes `name` from the children; the current child then is another.
 export function dropLearner(name) {
-  const names = learners().filter((n) => n !== name);
-  store(LEARNERS_KEY, JSON.stringify(names));
+  const names = children().filter((n) => n !== name);
+  keepChildren(names);
   if (currentLearner === name) {
     currentLearner = names[0] || DEFAULT_LEARNER;
-    setLearner(currentLearner);
+    store(LEARNER_KEY, currentLearner);
   }
 }
 

@@ -42,18 +42,27 @@ struct Blatt {
     bool letter = false;
     // The address a QR code on the sheet opens (the set's link), or "".
     std::string link;
+    // The child's name in the head, or "" for a line to write it on.
+    std::string name;
+    // For a sheet of a child's own ("Lea: offene Fehler"): what it is, in
+    // the set's words' place, and its date ("18.12.2026"); "" otherwise.
+    std::string titel, datum;
 };
 
 // Sheet `nummer` of `anzahl` tasks of `plan` (null: the standard drill's
 // mix), with its words, its code and, where `seite` (the web edition's
-// address) is given, the QR code of the set's link on it.
-Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, const std::string& seite);
+// address) is given, the QR code of the set's link on it (the standard
+// drill's link with #aufgaben=standard), and the child's `name` where one
+// is given.
+Blatt blatt_machen(const Plan* plan, unsigned nummer, int anzahl, bool letter, const std::string& seite,
+                   const std::string& name = "");
+
+// How every PDF begins: a worksheet replaces only a file that begins so.
+constexpr const char* BLATT_PDF_ANFANG = "%PDF-";
 
 // The sheet as a PDF: page 1 the head (name, date, the set, its code,
 // the sheet's number) and the tasks, page 2 the answer key.
 std::string blatt_pdf(const Blatt& blatt);
-
-// `text` (UTF-8) in the standard fonts' Windows encoding: ASCII and the
-// Latin letters (ä, ö, ü, ß) as one byte each, typographic quotation
-// marks and dashes as the encoding has them, anything else as '?'.
-std::string blatt_winansi(const std::string& text);
+// Sheets in one PDF, a class set: each sheet's tasks, in order, then each
+// sheet's key in the same order.
+std::string blatt_pdf(const std::vector<Blatt>& blaetter);

@@ -12,6 +12,8 @@
 //   streams.cpp  the output buffer behind std::cout, and std::cin's buffer
 //   keys.cpp     whole keys from terminal bytes, and the key echo
 //   line_edit.cpp  the answer line as a terminal's line mode edits it (web)
+//   gap_edit.cpp what a key does to the digits in a task's gaps
+//   gaps.cpp     the gaps read key by key and drawn
 //   text.cpp     UTF-8 spelled in ASCII, and lines broken to a width
 //   vt.cpp       clear and colour sequences for ECMA-48 terminals
 // One implementation per platform, chosen by the build:
@@ -23,6 +25,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Value of con_getch() when no key can be read any more (end of input, or a
 // failed read). The drill treats it as the end of the session.
@@ -61,6 +64,27 @@ void con_color(const char* scheme);
 // what the key echo shows for the key: the character itself, or a blank for
 // a key that shows none.
 int con_getch(std::string* echo = nullptr);
+
+// A gap on a task's row, into which a number is typed: its row, the column
+// just after its last place, and its places.
+struct ConGap {
+    int row;
+    int end;
+    int places;
+};
+
+// Reads the numbers typed into the gaps of a task, key by key, without the
+// terminal's echo (gap_edit.h): digits only, at most as many as a gap has
+// places (a further key beeps), Backspace gives a gap back its places,
+// and the digits stand right-aligned in their gap as they are typed; Enter
+// in the last gap ends it. `digits` receives what was typed into each.
+// Returns false at the end of input.
+bool con_gaps(const std::vector<ConGap>& gaps, std::vector<std::string>& digits);
+
+// Tells a page that shows the drill (the web edition) what the screen
+// says, for read-aloud: a JSON object (seite.h's words). Elsewhere it does
+// nothing.
+void con_tell(std::string_view json);
 
 // Suspends the program for `ms` milliseconds.
 void con_sleep(unsigned ms);

@@ -432,11 +432,48 @@ int con_getch(std::string* echo)
     return key_result(key, terminal && utf8, echo);
 }
 
+// Whether the keys of a gap come from a terminal, in the key read's
+// settings.
+bool keys_from_terminal = false;
+
+// Echo and line editing go off before the output is flushed, as for a key
+// read, and stay off until the gap's keys are read.
+void con_platform_keys_begin()
+{
+    keys_from_terminal = raw_enter();
+}
+
+void con_platform_keys_end()
+{
+    if (keys_from_terminal)
+        raw_leave();
+    keys_from_terminal = false;
+}
+
+// From a terminal a whole key, else a byte of the same buffer as the
+// answers, so that piped input is read in order.
+bool con_platform_key(std::string& key)
+{
+    con_flush();
+    if (keys_from_terminal)
+        return key_read(key_bytes, key, utf8, next_key_byte);
+    int ch = std::cin.rdbuf()->sbumpc();
+    if (ch == std::char_traits<char>::eof())
+        return false;
+    key.assign(1, static_cast<char>(ch));
+    return true;
+}
+
 // A terminal in a locale of another character set gets ASCII.
 std::string con_text(std::string_view text, int)
 {
     static const bool shows_utf8 = locale_utf8();
     return shows_utf8 ? std::string(text) : text_ascii(text);
+}
+
+// A terminal has no page to tell.
+void con_tell(std::string_view)
+{
 }
 
 bool con_text_colours()

@@ -44,6 +44,13 @@ EM_JS(void, page_waiting, (int what), {
     Module.page.waiting(['choice', 'key', 'answer', 'pause'][what]);
 });
 
+// What the screen says, for read-aloud, where the page listens.
+EM_JS(void, page_tell, (const char* json, size_t len), {
+    if (Module.page.tell) {
+        Module.page.tell(JSON.parse(UTF8ToString(json, len)));
+    }
+});
+
 EM_JS(void, page_ended, (), {
     Module.page.ended();
 });
@@ -128,6 +135,27 @@ int con_getch(std::string* echo)
     if (!key_read(key_bytes, key, true, next_byte))
         return CON_EOF;
     return key_result(key, true, echo);
+}
+
+// The page offers the keys of an answer while a gap is typed into.
+void con_platform_keys_begin()
+{
+    page_waiting(WAIT_ANSWER);
+}
+
+void con_platform_keys_end()
+{
+}
+
+bool con_platform_key(std::string& key)
+{
+    con_flush();
+    return key_read(key_bytes, key, true, next_byte);
+}
+
+void con_tell(std::string_view json)
+{
+    page_tell(json.data(), json.size());
 }
 
 // The terminal takes UTF-8.

@@ -142,17 +142,36 @@ void con_color(const char* scheme)
 // of input.
 int con_getch(std::string* echo)
 {
+    std::string key;
+    if (!con_platform_key(key))
+        return CON_EOF;
+    return key_result(key, false, echo);
+}
+
+// The console's keys come without echo through _getch at any time.
+void con_platform_keys_begin()
+{
+}
+
+void con_platform_keys_end()
+{
+}
+
+// A whole key: _getch's pair for a cursor or function key, as for the
+// menu.
+bool con_platform_key(std::string& key)
+{
     con_flush();
     int ch = _getch();
     if (ch == EOF || ch == 0xFFFF)
-        return CON_EOF;
-    std::string key(1, static_cast<char>(ch));
+        return false;
+    key.assign(1, static_cast<char>(ch));
     if (ch == 0 || ch == 0xE0) {
         int code = _getch();
         if (code != EOF && code != 0xFFFF)
             key += static_cast<char>(code);
     }
-    return key_result(key, false, echo);
+    return true;
 }
 
 // A console gets the text in its output code page, each character it lacks
@@ -188,6 +207,11 @@ std::string con_text(std::string_view text, int fd)
             shown += text_ascii(cp);
     }
     return shown;
+}
+
+// The console has no page to tell.
+void con_tell(std::string_view)
+{
 }
 
 // The console carries out colour sequences only once con_init() has

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // --- Given by streams.cpp, for the platform files ---
@@ -26,3 +27,13 @@ void con_input_init(std::size_t (*read)(char* buf, std::size_t cap));
 
 // Writes `len` bytes to the screen, all of them.
 void con_platform_write(const char* data, std::size_t len);
+
+// Reads keys one by one without echo and without the terminal's line
+// editing, from con_platform_keys_begin() to con_platform_keys_end(), for
+// the gaps of a task: on a POSIX terminal the key read's settings are in
+// force meanwhile, the web page is told that an answer is being typed.
+void con_platform_keys_begin();
+void con_platform_keys_end();
+// The next whole key (as key_read gives it, Enter as "\n"), what waits in
+// the output buffer having left first; false at the end of input.
+bool con_platform_key(std::string& key);

@@ -14,7 +14,7 @@ struct Aufruf {
         DRILL,   // the drill, with a set or without
         HILFE,   // --help: print hilfe_text() and end with status 0
         VERSION, // --version: print version_text() and end with status 0
-        FEHLER,  // a wrong option or set: print `fehler` on stderr, status 2
+        FALSCH,  // a wrong option or set: print `warum` on stderr, status 2
         BERICHT, // --report: print the child's record (with `alle`, every child's)
         VERGESSEN, // --forget NAME: remove every row of the child `name`
         UEBERNEHMEN, // --import FILE...: add the rows of other devices' records
@@ -35,11 +35,15 @@ struct Aufruf {
     bool alle = false;
     // --report --width N: the columns the report keeps within.
     unsigned spalten = 60;
+    // --report --pdf FILE: the report on paper, in this file.
+    std::string pdf;
     // The files of --import: the option's value and the arguments after it.
     std::vector<std::string> dateien;
-    // --mistakes: the first series is made of the child's open mistakes.
+    // --mistakes: the first series is made of the child's open mistakes
+    // (with --worksheet: the sheet of them).
     bool fehler_ueben = false;
-    // --practice: each series is drawn from what is due (the card box).
+    // --practice: each series is drawn from what is due (the card box;
+    // with --worksheet: the sheet of it).
     bool ueben = false;
     // --seconds N: within how many seconds an answer counts as known by
     // heart (1 to 20).
@@ -53,7 +57,7 @@ struct Aufruf {
     unsigned blatt_nummer = 0;
     std::string link;
     // What is wrong, as one German line with the program's name in front.
-    std::string fehler;
+    std::string warum;
 };
 
 // Reads the arguments argv[1] to argv[argc - 1].

@@ -3,6 +3,7 @@
 #include "drill.h"
 
 #include <iostream>
+#include <sstream>
 
 // Writes the score 1 + 0.5 per right answer on row 14, with a cheer and three
 // bells above 4.5, the counts of right and wrong answers on row 16 and the
@@ -19,6 +20,10 @@ void Bewertung(short richtig)
     std::cout << richtig << " richtig    " << f << " falsch";
     con_goto(25, 35);
     std::cout << "Taste druecken";
+    std::ostringstream zahl;
+    zahl << note;
+    erzaehlen("bewertung", "\"note\":\"" + zahl.str() + "\",\"bravo\":" + (note > 4.5 ? "true" : "false")
+                               + ",\"richtig\":" + std::to_string(richtig) + ",\"falsch\":" + std::to_string(f));
     int taste = con_getch();
     if (taste == CON_EOF)
         T = 'e';

@@ -32,9 +32,25 @@ enum : short {
     SPALTE_FALSCH = 55,
 };
 
+// The columns of a series row of the series now: where each place's
+// number ends (the column after it, as posxy() takes it: ERSTE, ZWEITE,
+// ERGEBNIS, REST), where a result is typed, and the columns blanked after
+// Enter. The standard drill's, and every set's to 100, are the SPALTE_
+// columns; a set with larger numbers widens its columns for them, so that
+// every number stands right-aligned in its column.
+struct Zeilenspalten {
+    short stelle[4];
+    short antwort, leeren, leeren_breit;
+};
+Zeilenspalten zeilenspalten();
+
 // The clock the generator is seeded from, in whole seconds. Reads the
 // calendar time; tests put a clock of their own here.
 extern std::time_t (*uhr)();
+// A finer clock, which a set's draws are seeded from besides, so that a
+// run started within the same second as another draws otherwise: the
+// steady clock's ticks; the fuzzer puts a fixed one here.
+extern unsigned long long (*feine_uhr)();
 
 // Draws the tasks from `plan` from now on, with a generator seeded once
 // here, instead of the standard drill's draws.
@@ -53,6 +69,10 @@ void fehler_vorgeben(const std::vector<Aufgabe>& aufgaben);
 // child's record, as `stand` says (plan_uebung()).
 void ueben_vorgeben(std::function<PlanStand(const Aufgabe&)> stand);
 
+// Whether the series now is one of practice (--practice) or of the
+// mistakes: a wrong answer is followed by the right one, typed once.
+bool serie_uebt();
+
 // Starts a new series, for the key in T: with a set, every task may come
 // again; in practice series, its tasks are chosen.
 void serie_beginnen();
@@ -66,15 +86,23 @@ void serie_beginnen();
 // asks for: the result, or with a set's missing-number forms another.
 Aufgabe neue_aufgabe(int operand[2], int& limit);
 
-// How many places the gap of `aufgabe` has on the screen.
-int luecke(const Aufgabe& aufgabe);
-
-// The operator text of operation code z, such as " + ".
-const char* rechenzeichen();
-
-// The right answer to the task with operation code z and these operands.
-int erwartet(const int operand[2]);
+// How many places the gap of `aufgabe` at `stelle` (the number asked
+// for where -1) has on the screen.
+int luecke(const Aufgabe& aufgabe, int stelle = -1);
 
 // Writes the rating for `richtig` right answers below the task rows and
 // waits for a key.
 void Bewertung(short richtig);
+
+// Tells a page that reads the drill aloud what the screen now says, as a
+// JSON object through con_tell: {"was": what it is, its fields}:
+//   "menue"      plan (the set in words, "" for none), hinweis (the menu's
+//                note, such as "Keine offenen Fehler", or "")
+//   "aufgabe"    nr (1 to 10), text (the task as said: "7 plus wie viel
+//                ist 12"), rest (true where a remainder is asked too)
+//   "urteil"     nr, richtig (true for "sehr gut")
+//   "richtig"    nr, text (the task solved, to be copied after "falsch")
+//   "bewertung"  note ("5.5"), bravo, richtig, falsch
+//   "ende"       the farewell
+// `felder` are the fields as JSON ("\"nr\":3,...").
+void erzaehlen(const char* was, const std::string& felder = "");

@@ -5,6 +5,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <numeric>
 #include <array>
 #include <cstdio>
 #include <cstdint>
@@ -106,11 +107,22 @@ std::string loesung(const Aufgabe& aufgabe, int ergebnis)
 {
     // The result as the record has it; a gap's task with the missing
     // number in its place: "7 + (5) = 12".
-    auto stelle = [&](int s) {
-        std::string n = std::to_string(s == ERGEBNIS && aufgabe.gefragt == ERGEBNIS ? ergebnis : aufgabe.zahl(s));
-        return aufgabe.gefragt == s && s != ERGEBNIS ? "(" + n + ")" : n;
-    };
-    return stelle(ERSTE) + " " + aufgabe.zeichen() + " " + stelle(ZWEITE) + " = " + stelle(ERGEBNIS);
+    std::string text;
+    aufgabe_teile(aufgabe, [&](const Teil& t) {
+        if (t.art == Teil::ZEICHEN) {
+            text += std::string(" ") + aufgabe.zeichen() + " ";
+        } else if (t.art == Teil::GLEICH) {
+            text += " = ";
+        } else if (t.art == Teil::R) {
+            text += " R ";
+        } else if (t.stelle == REST) {
+            text += std::to_string(t.zahl);
+        } else {
+            std::string n = std::to_string(t.stelle == ERGEBNIS && t.gefragt ? ergebnis : t.zahl);
+            text += t.gefragt && t.stelle != ERGEBNIS ? "(" + n + ")" : n;
+        }
+    });
+    return text;
 }
 
 const char* const GELB = "\x1b[33m";
@@ -121,9 +133,9 @@ struct Zeichen {
     const char* farbe;
     const char* wort;
 };
-const Zeichen STUFEN[5] = {
+const Zeichen STUFEN[LERN_STUFEN] = {
     {"\u00b7", nullptr, "neu"},
-    {"\u2717", ROT, "Fehler offen"},
+    {"\u2717", ROT, "zuletzt falsch"},
     {"\u25cb", GELB, "ge\u00fcbt"},
     {"\u2713", GRUEN, "sicher"},
     {"\u25cf", "\x1b[1;32m", "automatisiert"},
@@ -186,7 +198,38 @@ std::string fett(bool farben, std::string_view satz, std::size_t spalten)
 // blanks stays whole).
 std::string datei(std::string_view ort, std::size_t spalten)
 {
-    return "Datei: " + (spalten < HEFT_SPALTEN ? zeilen(ort, spalten, 7) : std::string(ort) + "\n");
+    if (spalten >= HEFT_SPALTEN)
+        return "Datei: " + std::string(ort) + "\n";
+    // The path's parts, each ending after a '/' or a blank, a part wider
+    // than a line cut at its width.
+    const std::size_t breit = spalten > 7 ? spalten - 7 : 1;
+    std::vector<std::string> teile;
+    std::string teil;
+    for (char32_t c : text_code_points(ort)) {
+        teil += text_utf8(c);
+        if (c == '/' || c == ' ' || breite(teil) >= breit) {
+            teile.push_back(teil);
+            teil.clear();
+        }
+    }
+    if (!teil.empty())
+        teile.push_back(teil);
+    std::string text = "Datei: ";
+    std::size_t spalte = 0;
+    for (const std::string& t : teile) {
+        if (spalte > 0 && spalte + breite(t) > breit) {
+            // A blank at a line's end is left off.
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+            text += "\n" + std::string(7, ' ');
+            spalte = 0;
+        }
+        text += t;
+        spalte += breite(t);
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text + "\n";
 }
 
 // The tables the child practised: for each, the line of counts, the
@@ -197,46 +240,69 @@ std::string lernstand(const Lernstand& stand, unsigned sekunden, bool farben, st
     // The wide grid: a head of 3 columns and ten cells of 4.
     bool weit = spalten >= 3 + 10 * 4;
     std::size_t zelle = weit ? 4 : 3, kopf = weit ? 3 : 2;
-    struct Tafel {
-        int nummer;
-        const char* name;
-        std::vector<std::string> fakt; // in the parts a narrow line may wrap between
-    } tafeln[] = {
-        {LERN_EINMALEINS, "Einmaleins", {"Zeile mal Spalte;", "21 : 7 z\u00e4hlt", "f\u00fcr 3 x 7"}},
-        {LERN_EINSPLUSEINS, "Einspluseins", {"Zeile plus Spalte;", "13 - 5 z\u00e4hlt", "f\u00fcr 8 + 5"}},
-    };
     std::string text;
-    for (const Tafel& t : tafeln) {
-        if (!stand.geuebt(t.nummer))
+    for (int tafel = 0; tafel < LERN_TAFELN; ++tafel) {
+        if (!stand.geuebt(tafel))
             continue; // a table never practised is left out
-        std::array<int, 5> n = stand.zahlen(t.nummer, sekunden);
-        text += "\n" + bunt(farben, FETT, t.name) + ": "
-                + umbrochen(breite(t.name) + 2,
-                            {std::to_string(n[4]) + " automatisiert,", std::to_string(n[3]) + " sicher,",
-                             std::to_string(n[2]) + " ge\u00fcbt,", std::to_string(n[1]) + " Fehler offen,",
-                             std::to_string(n[0]) + " neu"},
-                            spalten);
+        const LernTafel& t = LERN_TAFEL[tafel];
+        LernZahlen n = stand.zahlen(tafel, sekunden);
+        // The counts, the highest level first, as the legend has them.
+        std::vector<std::string> zahlen;
+        for (int stufe = LERN_STUFEN - 1; stufe >= 0; --stufe)
+            zahlen.push_back(std::to_string(n[static_cast<std::size_t>(stufe)]) + " " + STUFEN[stufe].wort
+                             + (stufe > 0 ? "," : ""));
+        text += "\n" + bunt(farben, FETT, t.name) + ": " + umbrochen(breite(t.name) + 2, zahlen, spalten);
         std::vector<std::string> legende;
-        for (int stufe = 4; stufe >= 0; --stufe) {
+        for (int stufe = LERN_STUFEN - 1; stufe >= 0; --stufe) {
             const Zeichen& z = STUFEN[stufe];
             legende.push_back(symbol(z, farben) + " " + z.wort);
         }
-        text += umbrochen(0, legende, spalten, 2) + umbrochen(0, t.fakt, spalten);
+        text += umbrochen(0, legende, spalten, 2)
+                + umbrochen(0, {std::begin(t.legende), std::end(t.legende)}, spalten);
         text += zeilen("automatisiert: zuletzt 3-mal richtig in je " + std::to_string(sekunden) + " s, an 2 Tagen",
                        spalten);
+        if (stand.lang[tafel])
+            text += zeilen("Antworten mit drei oder mehr Ziffern: eine Sekunde mehr.", spalten);
+        LernFakt nie;
+        if (!t.raster) {
+            // A line per divisor practised: its facts by level.
+            for (int teiler = 2; teiler <= 10; ++teiler) {
+                LernZahlen z = stand.zahlen(tafel, sekunden, teiler);
+                if (z[static_cast<std::size_t>(LernStufe::NEU)] == std::accumulate(z.begin(), z.end(), 0))
+                    continue;
+                std::vector<std::string> teile;
+                for (int stufe = LERN_STUFEN - 1; stufe >= 0; --stufe)
+                    teile.push_back(symbol(STUFEN[stufe], farben) + " " + std::to_string(z[static_cast<std::size_t>(stufe)]));
+                const std::string kopf_text = "durch " + std::to_string(teiler);
+                text += auf(kopf_text, 9) + umbrochen(9, teile, spalten, 2);
+            }
+            continue;
+        }
         text += std::string(kopf, ' ');
         for (int b = 1; b <= 10; ++b)
             text += auf(std::to_string(b), zelle, true);
         text += "\n";
-        LernFakt nie;
         for (int a = 1; a <= 10; ++a) {
             text += auf(std::to_string(a), kopf, true);
             for (int b = 1; b <= 10; ++b) {
-                const LernFakt* f = stand.fakt(t.nummer, a, b);
+                const LernFakt* f = stand.fakt(tafel, a, b);
                 text += std::string(zelle - 1, ' ')
                         + symbol(STUFEN[static_cast<int>(lern_stufe(f ? *f : nie, sekunden))], farben);
             }
             text += "\n";
+        }
+        if (tafel == LERN_ZEHNER) {
+            // What the tens still lack: the facts known by heart in the
+            // times table whose tens form is not.
+            int fehlt = 0;
+            for (int a = 1; a <= 10; ++a)
+                for (int b = 1; b <= 10; ++b) {
+                    const LernFakt* klein = stand.fakt(LERN_EINMALEINS, a, b);
+                    const LernFakt* gross = stand.fakt(LERN_ZEHNER, a, b);
+                    fehlt += klein && lern_stufe(*klein, sekunden) == LernStufe::AUTOMATISIERT
+                             && !(gross && lern_stufe(*gross, sekunden) == LernStufe::AUTOMATISIERT);
+                }
+            text += zeilen("im Einmaleins automatisiert, mit Zehnern noch nicht: " + std::to_string(fehlt), spalten);
         }
     }
     return text;
@@ -262,10 +328,12 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     // The summary.
     std::size_t serien = kind.serien_zahl();
     int alle = kind.alle, richtig = kind.richtig;
+    const std::size_t offen = heft_offene_fehler(kind, kind.aufgaben.size()).size();
     text += umbrochen(0,
                       {std::to_string(serien) + (serien == 1 ? " Serie," : " Serien,"),
                        std::to_string(alle) + (alle == 1 ? " Aufgabe," : " Aufgaben,"),
-                       std::to_string(richtig) + " richtig (" + std::to_string(prozent(richtig, alle)) + " %)"},
+                       std::to_string(richtig) + " richtig (" + std::to_string(prozent(richtig, alle)) + " %),",
+                       std::to_string(offen) + " Fehler offen"},
                       spalten);
     text += umbrochen(0, {"ge\u00fcbt vom " + datum(tag_von(kind.erster)), "bis zum " + datum(tag_von(kind.letzter))},
                       spalten);
@@ -291,10 +359,10 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
     text += lernstand(kind.lernstand, sekunden, farben, spalten);
 
     // The ten tasks most often wrong, the latest wrong first among equals.
-    std::vector<std::pair<HeftStand::Schluessel, const HeftStand::AufgabeStand*>> liste;
-    kind.aufgaben.for_each([&](HeftStand::Schluessel schluessel, const HeftStand::AufgabeStand& a) {
+    std::vector<std::pair<AufgabeNummer, const HeftStand::AufgabeStand*>> liste;
+    kind.aufgaben.for_each([&](AufgabeNummer nummer, const HeftStand::AufgabeStand& a) {
         if (a.falsch > 0)
-            liste.push_back({schluessel, &a});
+            liste.push_back({nummer, &a});
     });
     std::sort(liste.begin(), liste.end(), [](const auto& x, const auto& y) {
         const HeftStand::AufgabeStand &a = *x.second, &b = *y.second;
@@ -305,7 +373,7 @@ std::string heft_bericht(const HeftStand& stand, std::string_view name, std::str
         text += "  noch nichts\n";
     for (std::size_t n = 0; n < liste.size() && n < 10; ++n) {
         const HeftStand::AufgabeStand& a = *liste[n].second;
-        text += "  " + auf(loesung(HeftStand::aufgabe(liste[n].first), a.ergebnis), spalten < HEFT_SPALTEN ? 16 : 20)
+        text += "  " + auf(loesung(aufgabe_aus_nummer(liste[n].first), a.ergebnis), spalten < HEFT_SPALTEN ? 16 : 20)
                 + bunt(farben, ROT, std::to_string(a.falsch) + "-mal falsch") + "\n";
     }
     return text + "\n" + datei(ort, spalten);
@@ -316,7 +384,127 @@ std::string heft_uebersicht(const std::vector<HeftZeile>& zeilen, std::string_vi
     return heft_uebersicht(heft_stand(zeilen), ort, LERN_SEKUNDEN);
 }
 
-std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden, unsigned spalten)
+namespace {
+
+// The children of the record in a German dictionary's order, never by
+// their figures.
+std::vector<const std::pair<const std::string, HeftStand::Kind>*> nach_namen(const HeftStand& stand)
+{
+    std::vector<const std::pair<const std::string, HeftStand::Kind>*> kinder;
+    for (const auto& k : stand.kinder)
+        kinder.push_back(&k);
+    std::stable_sort(kinder.begin(), kinder.end(), [](const auto* x, const auto* y) {
+        return heft_name_schluessel(x->first) < heft_name_schluessel(y->first);
+    });
+    return kinder;
+}
+
+// The core facts of the times table: those with a factor 1, 2, 5 or 10,
+// and the squares (70 of the 100).
+bool kern(int a, int b)
+{
+    auto leicht = [](int n) { return n == 1 || n == 2 || n == 5 || n == 10; };
+    return leicht(a) || leicht(b) || a == b;
+}
+
+// The class's state of row `reihe` of table `tafel` for one child: the 19
+// facts with that number on either side, the first of these that holds: two
+// or more last answered wrong (✗); 16 or more automatisiert (●); 16 or more
+// sicher or automatisiert (✓); one or more tried (○); none tried (·).
+LernStufe zelle(const Lernstand& stand, int tafel, int reihe, unsigned sekunden)
+{
+    int falsch = 0, automatisiert = 0, sicher = 0, versucht = 0;
+    LernFakt nie;
+    for (int a = 1; a <= 10; ++a)
+        for (int b = 1; b <= 10; ++b) {
+            if (a != reihe && b != reihe)
+                continue;
+            const LernFakt* f = stand.fakt(tafel, a, b);
+            LernStufe st = lern_stufe(f ? *f : nie, sekunden);
+            falsch += st == LernStufe::ZULETZT_FALSCH;
+            automatisiert += st == LernStufe::AUTOMATISIERT;
+            sicher += st == LernStufe::AUTOMATISIERT || st == LernStufe::SICHER;
+            versucht += st != LernStufe::NEU;
+        }
+    return falsch >= 2 ? LernStufe::ZULETZT_FALSCH
+           : automatisiert >= 16 ? LernStufe::AUTOMATISIERT
+           : sicher >= 16 ? LernStufe::SICHER
+           : versucht >= 1 ? LernStufe::GEUEBT
+                           : LernStufe::NEU;
+}
+
+// The class's grid of table `tafel`: a line per child who practised it
+// (two in fewer than 48 columns), a cell per row of the table; the facts
+// automatisiert (of the times table's core, else of all); under it how
+// many children each row has at ●, and the legend.
+std::string klassen_raster(const HeftStand& stand, int tafel, unsigned sekunden, bool farben, std::size_t spalten,
+                           int heute)
+{
+    std::vector<const std::pair<const std::string, HeftStand::Kind>*> kinder;
+    for (const auto* k : nach_namen(stand))
+        if (k->second.lernstand.geuebt(tafel))
+            kinder.push_back(k);
+    if (kinder.empty())
+        return "";
+    const bool breit = spalten >= 48;
+    // Wide, the cells follow the figures on the child's line; narrow, they
+    // stand on a line of their own under them.
+    const std::string einzug = breit ? " " : "\n  ";
+    const std::string titel = "Klasse: " + std::string(LERN_TAFEL[tafel].name);
+    const std::string tag = heute ? datum(heute) : "";
+    const std::size_t rechts = std::min<std::size_t>(spalten, 55);
+    std::string text = "\n" + bunt(farben, FETT, titel);
+    if (!tag.empty())
+        text += breite(titel) + 1 + tag.size() <= rechts ? std::string(rechts - breite(titel) - tag.size(), ' ') + tag
+                                                         : "\n" + tag;
+    text += "\n";
+    std::string kopf;
+    for (int reihe = 1; reihe <= 10; ++reihe)
+        kopf += auf(std::to_string(reihe), 3, true);
+    // The first column: the times table's core facts automatisiert (70),
+    // the Einspluseins's all.
+    text += auf("Name", 13) + (tafel == LERN_EINMALEINS ? "Kern" : "Auto") + einzug + kopf + "\n";
+    int mit_punkt[11] = {};
+    for (const auto* k : kinder) {
+        const Lernstand& l = k->second.lernstand;
+        int gekonnt = 0, alle = 0;
+        LernFakt nie;
+        for (int a = 1; a <= 10; ++a)
+            for (int b = 1; b <= 10; ++b) {
+                if (tafel == LERN_EINMALEINS && !kern(a, b))
+                    continue;
+                ++alle;
+                const LernFakt* f = l.fakt(tafel, a, b);
+                gekonnt += lern_stufe(f ? *f : nie, sekunden) == LernStufe::AUTOMATISIERT;
+            }
+        std::string zellen;
+        for (int reihe = 1; reihe <= 10; ++reihe) {
+            LernStufe st = zelle(l, tafel, reihe, sekunden);
+            mit_punkt[reihe] += st == LernStufe::AUTOMATISIERT;
+            zellen += "  " + symbol(STUFEN[static_cast<int>(st)], farben);
+        }
+        text += auf(gekuerzt(k->first, 11), 12) + auf(std::to_string(gekonnt) + "/" + std::to_string(alle), 5, true)
+                + einzug + zellen + "\n";
+    }
+    std::string summe;
+    for (int reihe = 1; reihe <= 10; ++reihe)
+        summe += auf(std::to_string(mit_punkt[reihe]), 3, true);
+    const std::string punkt = "mit " + symbol(STUFEN[static_cast<int>(LernStufe::AUTOMATISIERT)], farben);
+    text += (breit ? auf(punkt, 17) : punkt) + einzug + summe + "\n";
+    auto legende = [&](LernStufe st, const std::string& wort) {
+        return symbol(STUFEN[static_cast<int>(st)], farben) + " " + wort;
+    };
+    return text + umbrochen(0,
+                            {legende(LernStufe::ZULETZT_FALSCH, "ab 2 zuletzt falsch"),
+                             legende(LernStufe::AUTOMATISIERT, "ab 16 von 19 automatisiert"), legende(LernStufe::SICHER, "ab 16 von 19 sicher"),
+                             legende(LernStufe::GEUEBT, "ge\u00fcbt"), legende(LernStufe::NEU, "neu")},
+                            spalten, 2);
+}
+
+} // namespace
+
+std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsigned sekunden, unsigned spalten, bool farben,
+                            int heute)
 {
     std::string text = "Kinder im Heft\n";
     if (stand.kinder.empty())
@@ -326,12 +514,15 @@ std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsign
     bool tabelle = spalten >= HEFT_SPALTEN;
     if (tabelle)
         text += auf("Name", 20) + " Serien richtig  zuletzt     Fehler Auto\n";
-    for (const auto& [name, k] : stand.kinder) {
+    for (const auto* kind : nach_namen(stand)) {
+        const std::string& name = kind->first;
+        const HeftStand::Kind& k = kind->second;
         std::size_t offen = heft_offene_fehler(k, k.aufgaben.size() + k.zuletzt.size()).size();
-        std::array<int, 5> einmaleins = k.lernstand.zahlen(LERN_EINMALEINS, sekunden);
-        std::array<int, 5> einspluseins = k.lernstand.zahlen(LERN_EINSPLUSEINS, sekunden);
+        int automatisiert = 0;
+        for (int tafel : {LERN_EINMALEINS, LERN_EINSPLUSEINS})
+            automatisiert += k.lernstand.zahlen(tafel, sekunden)[static_cast<int>(LernStufe::AUTOMATISIERT)];
         std::string serien = std::to_string(k.serien_zahl()), anteil = std::to_string(prozent(k.richtig, k.alle)) + " %",
-                    zuletzt = datum(tag_von(k.letzter)), auto_ = std::to_string(einmaleins[4] + einspluseins[4]);
+                    zuletzt = datum(tag_von(k.letzter)), auto_ = std::to_string(automatisiert);
         if (tabelle) {
             text += auf(gekuerzt(name, 20), 20) + auf(serien, 7, true) + auf(anteil, 8, true) + "  " + zuletzt
                     + auf(std::to_string(offen), 8, true) + auf(auto_, 5, true) + "\n";
@@ -345,11 +536,15 @@ std::string heft_uebersicht(const HeftStand& stand, std::string_view ort, unsign
         }
     }
     if (!tabelle)
-        return text + "\n" + zeilen("Fehler offen: falsch und seither nicht richtig", spalten)
-               + zeilen("automatisiert: Aufgaben des Einmaleins und Einspluseins, die es auswendig kann", spalten)
-               + datei(ort, spalten);
-    return text + "\nFehler: die offenen, falsch und seither nicht richtig\n"
-                  "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
-                  "auswendig kann (automatisiert)\n"
-                  + datei(ort, spalten);
+        text += "\n" + zeilen("Fehler offen: falsch und seither nicht richtig", spalten)
+                + zeilen("automatisiert: Aufgaben des Einmaleins und Einspluseins, die es auswendig kann", spalten);
+    else
+        text += "\nFehler: die offenen, falsch und seither nicht richtig\n"
+                "Auto: Aufgaben des Einmaleins und Einspluseins, die es\n"
+                "auswendig kann (automatisiert)\n";
+    // The class at a glance: a grid of each table the children practised.
+    std::string raster;
+    for (int tafel : {LERN_EINMALEINS, LERN_EINSPLUSEINS})
+        raster += klassen_raster(stand, tafel, sekunden, farben, spalten, heute);
+    return text + raster + (raster.empty() ? "" : "\n") + datei(ort, spalten);
 }

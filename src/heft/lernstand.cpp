@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
-const int LERN_PAUSEN[5] = {1, 3, 7, 14, 30};
+const int LERN_PAUSEN[LERN_FAECHER] = {1, 3, 7, 14, 30};
 
 namespace {
 
@@ -22,24 +22,6 @@ int tag(std::uint32_t zeit)
 }
 
 } // namespace
-
-bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b)
-{
-    auto klein = [](int n) { return n >= 1 && n <= 10; };
-    if (aufgabe.art < PLUS || aufgabe.art > GETEILT)
-        return false;
-    const short grund = RECHENARTEN[aufgabe.art].grundart;
-    tafel = grund == MAL ? LERN_EINMALEINS : LERN_EINSPLUSEINS;
-    b = aufgabe.zweite;
-    if (aufgabe.art == grund) {
-        a = aufgabe.erste;
-    } else {
-        // The operation undone: its result with the second number.
-        bool geht = aufgabe.art != GETEILT || (aufgabe.zweite != 0 && aufgabe.erste % aufgabe.zweite == 0);
-        a = geht ? aufgabe.ergebnis() : 0;
-    }
-    return klein(a) && klein(b);
-}
 
 void LernFakt::dazu(const LernVersuch& v)
 {
@@ -61,7 +43,7 @@ LernStufe lern_stufe(const LernFakt& f, unsigned sekunden)
     if (f.versuche == 0)
         return LernStufe::NEU;
     if (!f.letzte[0].richtig)
-        return LernStufe::FEHLER_OFFEN;
+        return LernStufe::ZULETZT_FALSCH;
     if (f.versuche < 3 || !f.letzte[1].richtig || !f.letzte[2].richtig)
         return LernStufe::GEUEBT;
     bool schnell = true;
@@ -71,43 +53,92 @@ LernStufe lern_stufe(const LernFakt& f, unsigned sekunden)
     return schnell && tage ? LernStufe::AUTOMATISIERT : LernStufe::SICHER;
 }
 
+const std::vector<LernPaar>& lern_fakten(int tafel)
+{
+    static const std::vector<LernPaar> raster = [] {
+        std::vector<LernPaar> p;
+        for (int a = 1; a <= 10; ++a)
+            for (int b = 1; b <= 10; ++b)
+                p.push_back({a, b});
+        return p;
+    }();
+    static const std::vector<LernPaar> rest = [] {
+        std::vector<LernPaar> p;
+        for (int a = 2; a <= 10; ++a)
+            for (int b = a + 1; b <= 100 && b / a <= 10; ++b)
+                if (b % a != 0)
+                    p.push_back({a, b});
+        return p;
+    }();
+    return LERN_TAFEL[tafel].raster ? raster : rest;
+}
+
+namespace {
+
+// The place of fact (a, b) in its table's array.
+std::size_t platz(int tafel, int a, int b)
+{
+    if (LERN_TAFEL[tafel].raster)
+        return static_cast<std::size_t>((a - 1) * 10 + (b - 1));
+    return static_cast<std::size_t>((a - 2) * 100 + (b - 1));
+}
+
+// How many places a table's array has.
+std::size_t plaetze(int tafel)
+{
+    return LERN_TAFEL[tafel].raster ? 100 : 900;
+}
+
+} // namespace
+
 void Lernstand::dazu(const Aufgabe& aufgabe, const LernVersuch& v)
 {
     int tafel, a, b;
     if (!lern_fakt(aufgabe, tafel, a, b))
         return;
-    if (fakten.empty())
-        fakten.resize(200);
-    fakten[static_cast<std::size_t>(tafel * 100 + (a - 1) * 10 + (b - 1))].dazu(v);
+    std::vector<LernFakt>& t = fakten[tafel];
+    if (t.empty())
+        t.resize(plaetze(tafel));
+    t[platz(tafel, a, b)].dazu(v);
+    lang[tafel] = lang[tafel] || aufgabe.erwartet() >= 100;
 }
 
 const LernFakt* Lernstand::fakt(int tafel, int a, int b) const
 {
-    if (fakten.empty())
+    const std::vector<LernFakt>& t = fakten[tafel];
+    if (t.empty())
         return nullptr;
-    const LernFakt& f = fakten[static_cast<std::size_t>(tafel * 100 + (a - 1) * 10 + (b - 1))];
+    const LernFakt& f = t[platz(tafel, a, b)];
     return f.versuche ? &f : nullptr;
 }
 
 bool Lernstand::geuebt(int tafel) const
 {
-    for (int a = 1; a <= 10; ++a)
-        for (int b = 1; b <= 10; ++b)
-            if (fakt(tafel, a, b))
-                return true;
+    for (const LernPaar& p : lern_fakten(tafel))
+        if (fakt(tafel, p.a, p.b))
+            return true;
     return false;
 }
 
-std::array<int, 5> Lernstand::zahlen(int tafel, unsigned sekunden) const
+LernZahlen Lernstand::zahlen(int tafel, unsigned sekunden, int nur_a) const
 {
-    std::array<int, 5> n{};
+    LernZahlen n{};
     LernFakt nie;
-    for (int a = 1; a <= 10; ++a)
-        for (int b = 1; b <= 10; ++b) {
-            const LernFakt* f = fakt(tafel, a, b);
-            ++n[static_cast<std::size_t>(lern_stufe(f ? *f : nie, sekunden))];
-        }
+    for (const LernPaar& p : lern_fakten(tafel)) {
+        if (nur_a > 0 && p.a != nur_a)
+            continue;
+        const LernFakt* f = fakt(tafel, p.a, p.b);
+        ++n[static_cast<std::size_t>(lern_stufe(f ? *f : nie, sekunden))];
+    }
     return n;
+}
+
+std::uint32_t lern_sekunden(const Aufgabe& aufgabe, long sekunden)
+{
+    long s = std::min<long>(std::max<long>(sekunden, 0), 1L << 30);
+    if (aufgabe.erwartet() >= 100 && s > 0)
+        --s;
+    return static_cast<std::uint32_t>(s);
 }
 
 LernKarte lern_karte(std::vector<LernVersuch> versuche, unsigned sekunden)
@@ -132,6 +163,6 @@ LernKarte lern_karte(std::vector<LernVersuch> versuche, unsigned sekunden)
         vorher = tag(v->zeit);
     }
     k.tage_richtig = tage;
-    k.faellig = k.offen ? tag(letzter.zeit) : tag(letzter.zeit) + LERN_PAUSEN[std::min(tage, 5) - 1];
+    k.faellig = k.offen ? tag(letzter.zeit) : tag(letzter.zeit) + LERN_PAUSEN[std::min(tage, LERN_FAECHER) - 1];
     return k;
 }

@@ -19,11 +19,15 @@
 // A fact's level, from its tries in the order of their times:
 enum class LernStufe {
     NEU,           // never tried
-    FEHLER_OFFEN,  // the last try was wrong
+    ZULETZT_FALSCH, // the last try was wrong
     GEUEBT,        // tried, and neither of the two below
     SICHER,        // the last three tries right
     AUTOMATISIERT, // the last three right, each within the seconds, on two days or more
 };
+constexpr int LERN_STUFEN = 5;
+
+// How many facts of a table stand at each level (by LernStufe).
+using LernZahlen = std::array<int, LERN_STUFEN>;
 
 // One try: its time (seconds since 2000) and place in the file, the
 // seconds it took, whether it was right.
@@ -33,15 +37,11 @@ struct LernVersuch {
     bool richtig = false;
 };
 
-enum { LERN_EINMALEINS = 0, LERN_EINSPLUSEINS = 1 };
 
 // The seconds within which an answer counts as known by heart, unless
 // --seconds says otherwise.
 constexpr unsigned LERN_SEKUNDEN = 3;
 
-// The fact that a task counts for, whichever of its numbers was asked: its
-// table, row and column (1 to 10); false for a task that counts for none.
-bool lern_fakt(const Aufgabe& aufgabe, int& tafel, int& a, int& b);
 
 // The latest three tries of a fact, by time (and place, within a second).
 struct LernFakt {
@@ -53,22 +53,43 @@ struct LernFakt {
 // The level of a fact, answers within `sekunden` counting as quick.
 LernStufe lern_stufe(const LernFakt& f, unsigned sekunden);
 
-// The facts of a child, both tables.
+// The facts there are in table `tafel`, as (a, b): of a grid every a x b
+// from 1 x 1 to 10 x 10; of the remainder's table each divisor a from 2
+// to 10 with each dividend b up to 100 that leaves a remainder and a
+// quotient from 1 to 10.
+struct LernPaar {
+    int a, b;
+};
+const std::vector<LernPaar>& lern_fakten(int tafel);
+
+// The facts of a child, of every table, each table made at its first
+// fact.
 struct Lernstand {
-    std::vector<LernFakt> fakten; // 2 x 10 x 10, made at the first fact
+    std::vector<LernFakt> fakten[LERN_TAFELN];
     void dazu(const Aufgabe& aufgabe, const LernVersuch& v);
-    // The fact a x b (or a + b) of table `tafel`, or null where it was
-    // never tried.
+    // The fact a x b (or a + b; a divisor and a dividend) of table
+    // `tafel`, or null where it was never tried.
     const LernFakt* fakt(int tafel, int a, int b) const;
     // Whether any fact of the table was tried.
     bool geuebt(int tafel) const;
-    // How many facts of the table stand at each level (by LernStufe).
-    std::array<int, 5> zahlen(int tafel, unsigned sekunden) const;
+    // How many facts of the table stand at each level; with `nur_a` 1 or
+    // more, of those whose a is that one (a divisor's line).
+    LernZahlen zahlen(int tafel, unsigned sekunden, int nur_a = 0) const;
+    // Whether a try of the table had an answer of three or more digits
+    // (which are given a second more).
+    bool lang[LERN_TAFELN] = {};
 };
 
+// The seconds a try of `aufgabe` took, as the Lernstand counts them: an
+// answer of three or more digits takes longer to type, so it is given a
+// second more.
+std::uint32_t lern_sekunden(const Aufgabe& aufgabe, long sekunden);
+
 // After how many days a task answered right is due again, by how many
-// days in a row it was answered right: 1, 3, 7, 14, 30.
-extern const int LERN_PAUSEN[5];
+// days in a row it was answered right: 1, 3, 7, 14, 30, one for each
+// compartment of the card box.
+constexpr int LERN_FAECHER = 5;
+extern const int LERN_PAUSEN[LERN_FAECHER];
 
 // A task's place in the card box, from all its tries (in any order).
 struct LernKarte {

@@ -5,17 +5,29 @@
 #include "datei.h"
 #include "heft.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
+#include <tuple>
 #include <memory>
 #include <string_view>
 #include <ctime>
 
 namespace {
 
+// Appends one whole row to the record in one write, made where there is
+// none: on the disk when this returns true; otherwise `warum` says why
+// not, and the file is as it was.
+bool anhaengen(std::string_view zeile, std::string& warum)
+{
+    std::unique_ptr<HeftDatei> datei = heft_datei_oeffnen(warum);
+    return datei && heft_anhaengen(*datei, zeile, warum);
+}
+
 struct {
     bool schreiben = false;
     bool hinweisen = false; // a row was not kept since the last menu
-    std::string name, plan, serie, fehler, letzter_fehler;
+    std::string name, plan, serie, warum, letzter_grund;
     char taste = 0;
     std::chrono::steady_clock::time_point gezeigt;
 } sitzung;
@@ -41,6 +53,12 @@ std::string jetzt()
 
 } // namespace
 
+std::string heft_heute()
+{
+    const std::string t = jetzt();
+    return t.substr(8, 2) + "." + t.substr(5, 2) + "." + t.substr(0, 4);
+}
+
 std::string heft_standardname()
 {
     return heft_name_aus_login(heft_datei_login());
@@ -64,7 +82,7 @@ void heft_gezeigt()
     sitzung.gezeigt = std::chrono::steady_clock::now();
 }
 
-void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig)
+void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, int rest, bool richtig)
 {
     if (!sitzung.schreiben)
         return;
@@ -78,16 +96,18 @@ void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig)
     z.aufgabe = aufgabe;
     z.ergebnis = aufgabe.erwartet();
     z.antwort = antwort;
+    z.ergebnis_rest = aufgabe.erwartet_rest();
+    z.antwort_rest = aufgabe.mit_rest ? rest : -1;
     z.richtig = richtig;
     z.sekunden = static_cast<long>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - sitzung.gezeigt).count());
     if (uebung)
         uebung->dazu(z);
     std::string warum;
-    if (!heft_datei_anhaengen(heft_zeile(z), warum)) {
-        if (sitzung.fehler.empty())
-            sitzung.fehler = warum;
-        sitzung.letzter_fehler = warum;
+    if (!anhaengen(heft_zeile(z), warum)) {
+        if (sitzung.warum.empty())
+            sitzung.warum = warum;
+        sitzung.letzter_grund = warum;
         sitzung.hinweisen = true;
     }
 }
@@ -95,24 +115,23 @@ void heft_antwort(int nr, const Aufgabe& aufgabe, int antwort, bool richtig)
 namespace {
 
 // Reads the record into `stand`. False with the reason for standard error
-// in `fehler` where it cannot be read or is not the program's own.
-bool stand_lesen(HeftStand& stand, std::string& fehler)
+// in `warum` where it cannot be read or is not the program's own.
+bool stand_lesen(HeftStand& stand, std::string& warum)
 {
     HeftZeile z;
     HeftLeser leser([&](std::string_view zeile, std::string_view, bool ganz) {
         if (ganz && heft_zeile_lesen(zeile, z))
             stand.dazu(z);
     });
-    std::string warum;
+    std::string grund;
     bool da = false;
-    if (!heft_datei_lesen(heft_datei_ort(), [&](std::string_view stueck) { leser.piece(stueck); }, da, warum)) {
-        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " kann nicht gelesen werden: " + warum;
+    if (!heft_datei_lesen(heft_datei_ort(), [&](std::string_view stueck) { leser.piece(stueck); }, da, grund)) {
+        warum = "kopfrechnen: Das Heft " + heft_datei_ort() + " kann nicht gelesen werden: " + grund;
         return false;
     }
     leser.end();
-    if (!leser.leer() && !leser.eigene()) {
-        fehler = "kopfrechnen: " + heft_datei_ort()
-                 + " ist nicht das Heft von kopfrechnen (die Datei hat eine andere Kopfzeile)";
+    if (!leser.empty() && !leser.own()) {
+        warum = "kopfrechnen: " + heft_datei_ort() + ": " + leser.why();
         return false;
     }
     return true;
@@ -125,33 +144,51 @@ std::string heft_hinweis()
     if (!sitzung.hinweisen)
         return "";
     sitzung.hinweisen = false;
-    return "Heft nicht gespeichert: " + sitzung.letzter_fehler;
+    return "Heft nicht gespeichert: " + sitzung.letzter_grund;
 }
 
 std::string heft_meldung()
 {
-    if (sitzung.fehler.empty())
+    if (sitzung.warum.empty())
         return "";
-    return "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht geschrieben werden: " + sitzung.fehler;
+    return "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht geschrieben werden: " + sitzung.warum;
 }
 
 std::vector<Aufgabe> heft_fehler(const std::string& name)
 {
     HeftStand stand{name};
-    std::string fehler;
-    if (!stand_lesen(stand, fehler))
+    std::string warum;
+    if (!stand_lesen(stand, warum))
         return {};
     auto kind = stand.kinder.find(name);
     return kind == stand.kinder.end() ? std::vector<Aufgabe>{} : heft_offene_fehler(kind->second, 10);
 }
 
+bool heft_fehler_der_kinder(const std::string& name, std::size_t hoechstens,
+                            std::vector<std::pair<std::string, std::vector<Aufgabe>>>& kinder, std::string& warum)
+{
+    HeftStand stand{name};
+    if (!stand_lesen(stand, warum))
+        return false;
+    kinder.clear();
+    for (const auto& [kind, k] : stand.kinder)
+        kinder.push_back({kind, heft_offene_fehler(k, hoechstens)});
+    if (!name.empty() && kinder.empty())
+        kinder.push_back({name, {}});
+    std::stable_sort(kinder.begin(), kinder.end(), [](const auto& x, const auto& y) {
+        return heft_name_schluessel(x.first) < heft_name_schluessel(y.first);
+    });
+    return true;
+}
+
 bool heft_bericht_holen(const std::string& name, bool alle, bool farben, unsigned sekunden, unsigned spalten,
-                        std::string& text, std::string& fehler)
+                        std::string& text, std::string& warum)
 {
     HeftStand stand{alle ? "" : name};
-    if (!stand_lesen(stand, fehler))
+    if (!stand_lesen(stand, warum))
         return false;
-    text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden, spalten)
+    text = alle ? heft_uebersicht(stand, heft_datei_ort(), sekunden, spalten, farben,
+                                  static_cast<int>(heft_zeitpunkt(jetzt()) / 1000000))
                 : heft_bericht(stand, name, heft_datei_ort(), farben, sekunden, spalten);
     return true;
 }
@@ -161,42 +198,81 @@ void heft_ueben(const std::string& name, unsigned sekunden)
     uebung = std::make_unique<HeftStand>(name);
     uebung->mit_verlauf = true;
     uebung_sekunden = sekunden;
-    std::string fehler;
-    if (!stand_lesen(*uebung, fehler))
+    std::string warum;
+    if (!stand_lesen(*uebung, warum))
         uebung = std::make_unique<HeftStand>(name); // unreadable: every task new
     uebung->mit_verlauf = true;
 }
 
-HeftUebung heft_uebung(const Aufgabe& aufgabe)
+namespace {
+
+// Of each fact of the child's practice record, the task of its latest try
+// and whether that try was right, gathered anew once rows have come.
+struct FaktLetzter {
+    std::uint32_t zeit = 0, stelle = 0;
+    bool richtig = true;
+    AufgabeNummer nummer = AUFGABE_KEINE;
+};
+std::map<long long, FaktLetzter> fakt_letzte;
+std::uint64_t fakt_letzte_bis = ~std::uint64_t{0};
+
+const std::map<long long, FaktLetzter>& fakten(const HeftStand::Kind& kind)
 {
-    HeftUebung u;
+    if (fakt_letzte_bis == uebung->zeilen)
+        return fakt_letzte;
+    fakt_letzte.clear();
+    kind.verlauf.for_each([&](AufgabeNummer nummer, const std::vector<LernVersuch>& versuche) {
+        FaktLetzter& f = fakt_letzte[aufgabe_fakt(aufgabe_aus_nummer(nummer))];
+        for (const LernVersuch& v : versuche)
+            if (f.nummer == AUFGABE_KEINE || std::tie(v.zeit, v.stelle) > std::tie(f.zeit, f.stelle))
+                f = {v.zeit, v.stelle, v.richtig, nummer};
+    });
+    fakt_letzte_bis = uebung->zeilen;
+    return fakt_letzte;
+}
+
+} // namespace
+
+PlanStand heft_uebung(const Aufgabe& aufgabe)
+{
+    PlanStand u;
     if (!uebung || uebung->kinder.empty())
         return u;
     const HeftStand::Kind& kind = uebung->kinder.begin()->second;
-    const std::vector<LernVersuch>* versuche = kind.verlauf.find(HeftStand::schluessel(aufgabe));
+    const AufgabeNummer nummer = aufgabe_nummer(aufgabe);
+    const std::vector<LernVersuch>* versuche = kind.verlauf.find(nummer);
     if (!versuche || versuche->empty())
         return u;
     LernKarte karte = lern_karte(*versuche, uebung_sekunden);
     int heute = static_cast<int>(heft_sekunde(heft_zeitpunkt(jetzt())) / 86400);
     // Two tries in one second: the later in the record is the later.
     long long zuletzt = static_cast<long long>(karte.zuletzt) << 32 | karte.stelle;
+    // An open mistake is its fact's: the form of the fact's last try, while
+    // that was wrong. Another form last wrong is only due again.
+    if (karte.offen) {
+        auto f = fakten(kind).find(aufgabe_fakt(aufgabe));
+        bool offen = f != fakt_letzte.end() && !f->second.richtig && f->second.nummer == nummer;
+        if (!offen)
+            karte.faellig = std::min(karte.faellig, heute);
+        karte.offen = offen;
+    }
     if (karte.offen)
-        u = {HeftUebung::OFFEN, zuletzt};
+        u = {PlanStand::OFFEN, zuletzt};
     else if (karte.faellig <= heute)
-        u = {HeftUebung::FAELLIG, karte.faellig};
+        u = {PlanStand::FAELLIG, karte.faellig};
     else if (karte.stufe == LernStufe::AUTOMATISIERT)
-        u = {HeftUebung::GEKONNT, zuletzt};
+        u = {PlanStand::GEKONNT, zuletzt};
     else
-        u = {HeftUebung::GESEHEN, zuletzt};
+        u = {PlanStand::GESEHEN, zuletzt};
     return u;
 }
 
-bool heft_vergessen(const std::string& name, std::string& text, std::string& fehler)
+bool heft_vergessen(const std::string& name, std::string& text, std::string& warum)
 {
     HeftOhne ohne(name);
-    std::string warum;
-    if (!heft_datei_ersetzen(ohne, warum)) {
-        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
+    std::string grund;
+    if (!heft_ersetzen(*heft_datei_ersatz(), ohne, grund)) {
+        warum = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + grund;
         return false;
     }
     int entfernt = ohne.entfernt();
@@ -216,13 +292,7 @@ std::string zeilen(int n)
 
 } // namespace
 
-bool heft_datei_anhaengen(std::string_view zeile, std::string& fehler)
-{
-    std::unique_ptr<HeftDatei> datei = heft_datei_oeffnen(fehler);
-    return datei && heft_anhaengen(*datei, zeile, fehler);
-}
-
-bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& fehler)
+bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text, std::string& warum)
 {
     // Every file is read and checked before the record changes at all;
     // the rewrite reads them once more for the rows it adds.
@@ -231,19 +301,19 @@ bool heft_uebernehmen(const std::vector<std::string>& dateien, std::string& text
         if (!heft_datei_lesen(dateien[n], stueck, da, warum))
             return false;
         if (!da)
-            warum = heft_grund(HeftGrund::FEHLT);
+            warum = datei_grund(DateiGrund::FEHLT);
         return da;
     });
     for (const std::string& datei : dateien) {
-        std::string warum;
-        if (!dazu.datei(warum)) {
-            fehler = "kopfrechnen: " + datei + " wird nicht \u00fcbernommen: " + warum + "; das Heft bleibt, wie es war";
+        std::string grund;
+        if (!dazu.add_file(grund)) {
+            warum = "kopfrechnen: " + datei + " wird nicht \u00fcbernommen: " + grund + "; das Heft bleibt, wie es war";
             return false;
         }
     }
-    std::string warum;
-    if (!heft_datei_ersetzen(dazu, warum)) {
-        fehler = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + warum;
+    std::string grund;
+    if (!heft_ersetzen(*heft_datei_ersatz(), dazu, grund)) {
+        warum = "kopfrechnen: Das Heft " + heft_datei_ort() + " konnte nicht ge\u00e4ndert werden: " + grund;
         return false;
     }
     text.clear();

@@ -20,33 +20,43 @@
 #include "aufgabe.h"
 
 #include <functional>
+#include <array>
 #include <random>
+#include <unordered_map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 
 // One rule of a set: an operation and what its tasks may be.
-struct PlanRule {
-    bool given = false;     // the set has a rule for this operation
-    int bis = 0;            // a, s: the largest sum or first number
+struct PlanRegel {
+    short art = 0;          // the operation
+    char sorte = 0;         // m, d: 0 the times table, 'z' with tens
+                            // numbers (10 to 100); d: 'r' with remainder
+    int bis = 0;            // a, s: the largest sum or first number (10
+                            // to 100, or whole hundreds to 1000)
     char uebergang = 0;     // a, s: 0 (any), 'o' (none) or 'u' (always)
     char form = 0;          // 0 the result asked; 'p' any of the three
                             // numbers (eine Zahl fehlt); a: 'e' x + _ = N,
-                            // 'z' x + _ = the next ten (Ergänzen)
+                            // 'z' and 'h' x + _ = the next ten or hundred
+                            // (Ergänzen)
     bool reihe[21] = {};    // m, d: the rows 1 to 20 chosen
 };
 
-// A parsed set: a rule per operation code 1 to 4 (index 0 unused).
+// A parsed set: its rules in the order a, s, m, d, an operation's times
+// table before its tens numbers and its remainder.
 struct Plan {
-    PlanRule regel[5];
+    std::vector<PlanRegel> regeln;
+    // Whether the set has a rule for operation `art`.
+    bool hat(short art) const;
 };
 
 // Parses `code`. Letters may be upper or lower case, and blanks around a
 // rule are ignored. On success fills `plan` and returns true; otherwise
-// returns false and `fehler` says in German which part is at fault and what
+// returns false and `warum` says in German which part is at fault and what
 // would be right.
-bool plan_lesen(std::string_view code, Plan& plan, std::string& fehler);
+bool plan_lesen(std::string_view code, Plan& plan, std::string& warum);
 
 // `text` in German quotation marks, for a message that names it: a control
 // character in it shows as '?', so that the message never moves the cursor
@@ -73,21 +83,34 @@ std::vector<std::string> plan_teile(const Plan& plan);
 // where the set has none. Each task once.
 std::vector<Aufgabe> plan_aufgaben(const Plan& plan, short z);
 
-// Draws tasks from a set. Within a series no task comes twice as long as
-// there are tasks left that have not come; a rule with fewer than ten tasks
-// goes through all of them before it repeats one, and never repeats the
-// task just shown.
+// Draws tasks from a set. Within a series (and on a worksheet) no fact
+// comes twice while the operations drawn from have facts left that have
+// not come (a fact as aufgabe_fakt() counts it: 7 x 5, _ x 5 = 35 and
+// 35 : 5 are one), and no task twice while there are tasks left that have
+// not come; a rule with fewer than ten goes through all of them before it
+// repeats one, and never repeats the task just shown.
 struct PlanZiehung {
     Plan plan;
     std::mt19937 zufall;
-    std::vector<Aufgabe> aufgaben[5]; // every task of each operation
-    std::vector<int> offen[5];            // those not drawn yet in the series
-    Aufgabe letzte;                   // the task drawn last
+    std::vector<Aufgabe> aufgaben[RECHENART_ENDE]; // every task of each operation
+    std::vector<long long> fakt[RECHENART_ENDE];   // the fact of each
+    std::vector<int> offen[RECHENART_ENDE];        // those not drawn yet in the series
+    std::set<long long> fakten;                    // the facts that have come in the series
+    Aufgabe letzte;                                // the task drawn last
+    // The widest number each rule's tasks have at each place (digits), and
+    // the rule of each task.
+    std::vector<std::array<int, 4>> breiten;
+    std::unordered_map<AufgabeNummer, int> regel_von;
 };
 
-// How many places the gap of `aufgabe` has on the screen: the digits that
-// the asked number can have within its rule.
-int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe);
+// How many places the gap of `aufgabe` at `stelle` (the number asked for
+// where it is -1) has on the screen: the digits that the number can have
+// within its rule.
+int plan_luecke(const PlanZiehung& ziehung, const Aufgabe& aufgabe, int stelle = -1);
+
+// The digits of the widest number at `stelle` of any task the set can
+// give, for the columns of the task rows.
+int plan_breite(const PlanZiehung& ziehung, int stelle);
 
 // Starts drawing from `plan` with the generator seeded once by `seed`.
 void plan_ziehung_starten(PlanZiehung& ziehung, const Plan& plan, unsigned seed);
@@ -102,7 +125,7 @@ Aufgabe plan_ziehen(PlanZiehung& ziehung, char taste);
 
 // The next task of one of the operations whose codes `arten` marks, mixed
 // as with the key g.
-Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[5]);
+Aufgabe plan_ziehen_unter(PlanZiehung& ziehung, const bool arten[RECHENART_ENDE]);
 
 // Counts `aufgabe`, shown in this series from elsewhere (a mistake made
 // before), as drawn: it does not come again in the series.

@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     for (const std::string& a : args)
         argv.push_back(a.c_str());
     Aufruf aufruf = befehlszeile(static_cast<int>(argv.size()), argv.data());
-    if (aufruf.was == Aufruf::FEHLER) {
-        if (aufruf.fehler.empty())
+    if (aufruf.was == Aufruf::FALSCH) {
+        if (aufruf.warum.empty())
             fail_with_bytes("blatt", "a command line refused without a message", bytes);
-        for (unsigned char ch : aufruf.fehler)
+        for (unsigned char ch : aufruf.warum)
             if ((ch < 0x20 && ch != '\n') || ch == 0x7f)
                 fail_with_bytes("blatt", "a control character in the message", bytes);
         return 0;

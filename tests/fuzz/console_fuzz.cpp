@@ -215,10 +215,28 @@ int con_getch(std::string* echo)
     return key_result(key, true, echo);
 }
 
+void con_platform_keys_begin()
+{
+}
+
+void con_platform_keys_end()
+{
+}
+
+bool con_platform_key(std::string& key)
+{
+    con_flush();
+    return key_read(key_bytes, key, true, next_byte);
+}
+
 // No pause: the fuzzer has no time to lose.
 std::string con_text(std::string_view text, int)
 {
     return std::string(text);
+}
+
+void con_tell(std::string_view)
+{
 }
 
 bool con_text_colours()

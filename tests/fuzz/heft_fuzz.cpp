@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     leser.piece(std::string_view(file).substr(0, cut));
     leser.piece(std::string_view(file).substr(cut));
     leser.end();
-    if (!leser.eigene() || pieces_rows.size() != rows.size())
+    if (!leser.own() || pieces_rows.size() != rows.size())
         fail_with_bytes("heft", "the file read in pieces gives other rows than read whole", input);
     for (std::size_t n = 0; n < rows.size(); ++n)
         if (pieces_rows[n] != heft_zeile(rows[n]))
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         return true;
     });
     std::string why_not;
-    if (dazu.datei(why_not)) {
+    if (dazu.add_file(why_not)) {
         std::string again;
         if (!dazu.begin(why_not))
             fail_with_bytes("heft", "a record to take in cannot be read again", input);

@@ -63,23 +63,47 @@ std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
     return std::make_unique<Appending>();
 }
 
-bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
-{
-    if (record.empty() && !neu.anlegen())
+// The record in memory for a rewrite: the new one made beside it.
+class Replacing : public HeftErsatz {
+public:
+    bool open(bool machen, bool& keins) override
+    {
+        keins = record.empty() && !machen;
         return true;
-    std::string neuer;
-    if (!neu.begin(fehler))
-        return false;
-    neu.piece(record, neuer);
-    if (!neu.end(neuer, fehler))
-        return false;
-    record = neuer;
-    return true;
+    }
+    bool read(const std::function<void(std::string_view)>& piece) override
+    {
+        if (!record.empty())
+            piece(record);
+        return true;
+    }
+    bool begin_new() override { return true; }
+    bool write(std::string_view bytes) override
+    {
+        new_.append(bytes);
+        return true;
+    }
+    bool finish() override { return true; }
+    bool replace() override
+    {
+        record = new_;
+        return true;
+    }
+    void discard() override {}
+    std::string reason() override { return ""; }
+
+private:
+    std::string new_;
+};
+
+std::unique_ptr<HeftErsatz> heft_datei_ersatz()
+{
+    return std::make_unique<Replacing>();
 }
 
 // A worksheet is not written under the fuzzer.
-bool datei_schreiben(const std::string&, std::string_view, std::string& fehler)
+bool datei_schreiben(const std::string&, std::string_view, std::string_view, const std::string&, std::string& warum)
 {
-    fehler = "kein Platz mehr auf dem Datentr\u00e4ger";
+    warum = "kein Platz mehr auf dem Datentr\u00e4ger";
     return false;
 }

@@ -8,9 +8,8 @@
 
 namespace {
 
-
-// Ctrl-D at an answer ends the input: the program says good bye and ends
-// with status 0.
+// Ctrl-D at an answer ends the input: the program says good bye (the
+// script end-of-input) and ends with status 0.
 TEST(EndOfInput, CtrlDAtAnAnswerGoesToTheFarewell)
 {
     Terminal t(program());
@@ -21,7 +20,6 @@ TEST(EndOfInput, CtrlDAtAnAnswerGoesToTheFarewell)
     wait_task(t, 2);
     t.send("\x04");
     ASSERT_TRUE(t.wait_text(20, 50, "good bye")) << t.dump();
-    EXPECT_EQ(t.row(1), "") << "the screen was cleared";
     ASSERT_TRUE(t.wait_exit());
     EXPECT_TRUE(t.exited_normally());
     EXPECT_EQ(t.exit_status(), 0);

@@ -90,14 +90,11 @@ const Form forms[] = {
          int a = r.asked == 0 ? n : r.value(0), b = r.asked == 1 ? n : r.value(1);
          return r.op == '+' && a >= 1 && b >= 1 && a + b <= 20;
      }},
-    {"s100up", 's', "Plan: minus bis 100 mit \u00dcbergang, eine Zahl fehlt", {3, 2, 2}, {true, true, true},
+    {"s100up", 's', "Plan: minus bis 100 mit \u00dcbergang, eine Zahl fehlt", {2, 2, 2}, {true, true, true},
      [](const Row& r, int n) {
          int a = r.asked == 0 ? n : r.value(0), b = r.asked == 1 ? n : r.value(1);
-         // Some digit borrows: the ones (54 - 5), or the tens of 100 (100 - 20).
-         bool borgt = false;
-         for (int x = a, y = b; y > 0; x /= 10, y /= 10)
-             borgt = borgt || x % 10 < y % 10;
-         return r.op == '-' && a <= 100 && b >= 1 && a >= b && borgt;
+         // Over the ten: its addition's ones make more than ten (54 - 5).
+         return r.op == '-' && a <= 100 && b >= 1 && a >= b && (a - b) % 10 + b % 10 > 10;
      }},
     {"m2.5.10p", 'm', "Plan: Einmaleins 2, 5, 10, eine Zahl fehlt", {2, 2, 3}, {true, true, true},
      [](const Row& r, int n) {
@@ -151,8 +148,8 @@ TEST_P(FormTest, PlaysASeriesWithTheGapWhereTheChildTypes)
         } else {
             EXPECT_EQ(r.result, "") << "the result asked: nothing after \" = \"\n" << t.dump();
         }
-        if (k == 2) {
-            // No number: erased, and the same gap asked again.
+        if (k == 2 && r.asked == 2) {
+            // No number: erased, and the same result asked again.
             t.send("x");
             ASSERT_TRUE(t.wait_text(k, typed_at(r), "x")) << t.dump();
             t.send("\r");
@@ -162,11 +159,32 @@ TEST_P(FormTest, PlaysASeriesWithTheGapWhereTheChildTypes)
                        && read_row(t, k, again) && again.first == r.first && again.second == r.second
                        && again.result == r.result;
             })) << t.dump();
+        } else if (k == 2) {
+            // A gap takes no letter (a beep), and Enter on it empty asks on.
+            int bells = t.bells();
+            t.send("x\r");
+            ASSERT_TRUE(t.wait_until([&] { return t.bells() > bells; })) << t.dump();
+            t.settle(200);
+            Row again;
+            EXPECT_TRUE(read_row(t, k, again) && again.first == r.first && again.second == r.second
+                        && again.result == r.result) << t.dump();
+            EXPECT_EQ(t.cursor_col(), typed_at(r)) << t.dump();
         }
-        const std::string typed = std::to_string(k == 3 ? answer + 1 : answer);
-        // The first digit stands in the gap's first place as it is typed.
+        // The wrong answer fits the gap: a gap takes no more digits than
+        // it has places.
+        int wrong = std::to_string(answer + 1).size() > static_cast<std::size_t>(form.places[r.asked]) ? answer - 1
+                                                                                                  : answer + 1;
+        const std::string typed = std::to_string(k == 3 ? wrong : answer);
+        // The first digit stands as it is typed: after " = " where the
+        // result is asked, else right-aligned in the gap, its other places
+        // blank.
         t.send(typed.substr(0, 1));
-        ASSERT_TRUE(t.wait_text(k, typed_at(r), typed.substr(0, 1))) << t.dump();
+        const int gap_end = r.asked == 0 ? 14 : 19;
+        if (r.asked == 2)
+            ASSERT_TRUE(t.wait_text(k, typed_at(r), typed.substr(0, 1))) << t.dump();
+        else
+            ASSERT_TRUE(t.wait_text(k, typed_at(r), std::string(static_cast<std::size_t>(gap_end - typed_at(r)), ' ')
+                                                        + typed.substr(0, 1))) << t.dump();
         t.send(typed.substr(1) + "\r");
         ASSERT_TRUE(t.wait_text(k, k == 3 ? 55 : 30, k == 3 ? "falsch" : "sehr gut")) << t.dump();
         // The answer again, right-aligned in its place; the rest as it was.
@@ -242,7 +260,7 @@ TEST(Forms, AGapTaskCountsForItsFactAndIsAskedAgainInItsForm)
     const std::string report = run(scratch, {"--report", "-l", "Lea"});
     EXPECT_NE(report.find("  3 x (4) = 12        1-mal falsch\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Einmaleins: 0 automatisiert, 0 sicher, 1 ge\u00fcbt,\n"
-                          "            1 Fehler offen, 98 neu\n"), std::string::npos) << report;
+                          "            1 zuletzt falsch, 98 neu\n"), std::string::npos) << report;
     EXPECT_NE(report.find("Einspluseins: 0 automatisiert, 0 sicher, 1 ge\u00fcbt,\n"), std::string::npos) << report;
     // Row 3 of the grid: 3 x 4 open (column 4); row 7: 7 x 3 tried.
     std::istringstream lines(report);
@@ -270,6 +288,61 @@ TEST(Forms, AGapTaskCountsForItsFactAndIsAskedAgainInItsForm)
     ASSERT_TRUE(t.wait_exit(8000));
     EXPECT_NE(contents(scratch.heft()).find(";Lea;"), std::string::npos);
     EXPECT_NE(contents(scratch.heft()).find(";f;1;3 x _ = 12;4;4;ja;"), std::string::npos) << contents(scratch.heft());
+}
+
+// A gap typed into as the child types: past its places, Backspace to
+// empty, a minus sign, a letter. After each key its cells and the cursor;
+// the sign, the "=" and the result never move, the digits stand
+// right-aligned, and what is not taken beeps.
+TEST(Gaps, TakeDigitsOnlyAsManyAsTheyHavePlacesAndKeepTheRowWhole)
+{
+    Scratch scratch;
+    Terminal::Options o;
+    o.env = {"KOPFRECHNEN_HEFT=" + scratch.heft()};
+    Terminal t(with_args({"-t", "a100e", "-l", "Lea"}), o);
+    wait_menu(t);
+    t.send("a");
+    Row r;
+    ASSERT_TRUE(t.wait_until([&] { return read_row(t, 1, r) && t.cursor_col() == 18; })) << t.dump();
+    const std::string head = t.text(1, 1, 17), tail = t.text(1, 20, 6);
+    EXPECT_EQ(tail, " = 100");
+    struct Step {
+        const char* keys;
+        const char* gap; // columns 18 and 19
+        int cursor;
+        bool beeps;
+    } steps[] = {
+        {"1", " 1", 20, false}, {"2", "12", 20, false}, {"3", "12", 20, true},  {"\x7f", " 1", 20, false},
+        {"\x7f", "__", 18, false}, {"\x7f", "__", 18, false}, {"-", "__", 18, true}, {"x", "__", 18, true},
+        {"\r", "__", 18, false}, {"4", " 4", 20, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::PrintToString(std::string(step.keys)));
+        int bells = t.bells();
+        t.send(step.keys);
+        ASSERT_TRUE(t.wait_until([&] { return t.text(1, 18, 2) == step.gap && t.cursor_col() == step.cursor
+                                              && (!step.beeps || t.bells() > bells); }))
+            << t.dump();
+        t.settle(100);
+        EXPECT_EQ(t.text(1, 1, 17), head);
+        EXPECT_EQ(t.text(1, 20, 6), tail);
+        EXPECT_EQ(t.cursor_row(), 1);
+        if (!step.beeps) {
+            EXPECT_EQ(t.bells(), bells);
+        }
+    }
+    // The answer taken: 4 shown again right-aligned, judged.
+    t.send("\r");
+    ASSERT_TRUE(t.wait_until([&] { return t.text(1, 55, 6) == "falsch" || t.text(1, 30, 8) == "sehr gut"; }))
+        << t.dump();
+    EXPECT_EQ(t.text(1, 18, 8), " 4 = 100");
+    EXPECT_EQ(t.text(1, 1, 17), head);
+    // Ctrl-D in an empty gap goes to the farewell.
+    ASSERT_TRUE(t.wait_until([&] { return t.cursor_row() == 2 && t.cursor_col() == 18; })) << t.dump();
+    t.send("\x04");
+    ASSERT_TRUE(t.wait_text(20, 50, "good bye")) << t.dump();
+    ASSERT_TRUE(t.wait_exit(8000));
+    EXPECT_EQ(t.exit_status(), 0);
 }
 
 } // namespace

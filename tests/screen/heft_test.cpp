@@ -127,6 +127,11 @@ TEST(HeftSession, EveryJudgedAnswerIsARowAndTheMistakesComeBack)
         EXPECT_EQ(task.op, 'x');
         again.send(std::to_string(task.answer() + (k == 2 ? 1 : 0)) + "\r");
         ASSERT_TRUE(again.wait_text(k, k == 2 ? 55 : 30, k == 2 ? "falsch" : "sehr gut")) << again.dump();
+        if (k == 2) {
+            // The right answer shown, and typed once: no row of its own.
+            ASSERT_TRUE(again.wait_text(k, 30, "richtig: " + std::to_string(task.answer()))) << again.dump();
+            again.send(std::to_string(task.answer()) + "\r");
+        }
     }
     written = rows(contents(scratch.heft()));
     ASSERT_EQ(written.size(), 20u);
@@ -153,6 +158,70 @@ TEST(HeftSession, EveryJudgedAnswerIsARowAndTheMistakesComeBack)
     EXPECT_EQ(other.row(9), "Keine offenen Fehler");
     other.send("e");
     ASSERT_TRUE(other.wait_exit());
+}
+
+// In a practice series a wrong answer shows the right one where "sehr
+// gut" would stand; the child types it once (a wrong copy is erased and
+// asked again) and only then comes the next task. The copy is no try: one
+// row for the task, the rating counts it wrong. A plain set's series shows
+// nothing of it.
+TEST(HeftPractice, AWrongAnswerShowsTheRightOneTypedOnceAndNoRowOfItsOwn)
+{
+    Scratch scratch;
+    Terminal t(with_args({"-l", "Lea", "--practice", "-t", "m3"}), heft_at(scratch.heft()));
+    wait_menu(t);
+    t.send("m");
+    for (int k = 1; k <= 10; ++k) {
+        Task task = wait_task(t, k);
+        const std::string right = std::to_string(task.answer());
+        if (k != 4) {
+            t.send(right + "\r");
+            ASSERT_TRUE(t.wait_text(k, 30, "sehr gut")) << t.dump();
+            continue;
+        }
+        t.send(std::to_string(task.answer() + 1) + "\r");
+        ASSERT_TRUE(t.wait_text(k, 55, "falsch")) << t.dump();
+        ASSERT_TRUE(t.wait_text(k, 30, "richtig: " + right)) << t.dump();
+        // The wrong answer taken away, the cursor where it is typed.
+        ASSERT_TRUE(t.wait_cursor(k, 23)) << t.dump();
+        EXPECT_EQ(t.text(k, 22, 7), "       ");
+        // A wrong copy: erased and asked again (the erase written a
+        // second time).
+        const std::string erase = "\x1b[" + std::to_string(k) + ";22H       ";
+        const std::size_t erased = count(t.bytes(), erase);
+        t.send(std::to_string(task.answer() + 2) + "\r");
+        ASSERT_TRUE(t.wait_until([&] {
+            return count(t.bytes(), erase) == erased + 1 && t.cursor_row() == k && t.cursor_col() == 23
+                   && t.text(k, 22, 7) == "       ";
+        })) << t.dump();
+        // The right copy: shown again right-aligned, and the next task.
+        t.send(right + "\r");
+        ASSERT_TRUE(t.wait_until([&] {
+            return t.cursor_row() == k + 1 && t.cursor_col() == 23
+                   && t.text(k, 26 - static_cast<int>(right.size()), static_cast<int>(right.size())) == right;
+        })) << t.dump();
+        EXPECT_EQ(t.text(k, 55, 6), "falsch");
+    }
+    ASSERT_TRUE(t.wait_text(16, 10, "9 richtig    1 falsch")) << t.dump();
+    t.send(" ");
+    wait_menu(t);
+    t.send("e");
+    ASSERT_TRUE(t.wait_exit());
+    std::vector<std::string> written = rows(contents(scratch.heft()));
+    ASSERT_EQ(written.size(), 10u) << "one row a task, the copy none";
+    EXPECT_EQ(fields(written[3])[9], "nein");
+
+    // A plain set's series: a wrong answer is only wrong.
+    Terminal plain(with_args({"-l", "Lea", "-t", "m3", "--no-record"}), heft_at(scratch.heft()));
+    wait_menu(plain);
+    plain.send("m");
+    Task task = wait_task(plain, 1);
+    plain.send(std::to_string(task.answer() + 1) + "\r");
+    ASSERT_TRUE(plain.wait_text(1, 55, "falsch")) << plain.dump();
+    wait_task(plain, 2);
+    EXPECT_EQ(plain.text(1, 30, 8), "        ");
+    plain.send("\x04");
+    ASSERT_TRUE(plain.wait_exit());
 }
 
 // Where the record is: KOPFRECHNEN_HEFT, else under XDG_DATA_HOME, else
@@ -226,7 +295,9 @@ TEST(HeftFile, AFileItCannotWriteLeavesTheDrillAsItIsAndIsToldOnce)
         std::string reason;
         bool not_as_root; // so that the folder's permissions hold
     } cases[] = {
-        {scratch.heft(), "die Datei ist nicht das Heft von kopfrechnen (sie hat eine andere Kopfzeile)", false},
+        {scratch.heft(),
+         "die Datei ist nicht das Heft von kopfrechnen (ihre 1. Spalte hei\u00dft \u201eDatum\u201c, im Heft \u201eZeit\u201c)",
+         false},
         {(locked / "heft.csv").string(), "keine Berechtigung", true},
         {(locked / "neu" / "heft.csv").string(), "keine Berechtigung", true},
     };
@@ -327,7 +398,7 @@ TEST(HeftReportAndForget, PrintTheRecordAndRemoveAChild)
     ASSERT_TRUE(on_terminal.wait_exit());
     EXPECT_EQ(on_terminal.exit_status(), 0);
     EXPECT_EQ(on_terminal.row(1), "Heft von Lea");
-    EXPECT_EQ(on_terminal.row(2), "1 Serie, 2 Aufgaben, 0 richtig (0 %)");
+    EXPECT_EQ(on_terminal.row(2), "1 Serie, 2 Aufgaben, 0 richtig (0 %), 1 Fehler offen");
     EXPECT_NE(on_terminal.bytes().find("\x1b[31m"), std::string::npos) << "colours on a terminal";
     EXPECT_EQ(on_terminal.bytes().find("\x1b[H"), std::string::npos) << "never a full screen";
 
@@ -363,6 +434,74 @@ TEST(HeftReportAndForget, PrintTheRecordAndRemoveAChild)
     EXPECT_EQ(contents(scratch.heft()), foreign);
 }
 
+// A record saved again by a spreadsheet, without its byte-order mark, is
+// the program's own for every reader: the drill appends to it, the report
+// and the overview read it, --import takes it in, --forget rewrites it
+// (with the mark again). A file whose header really differs says which
+// column differs.
+TEST(HeftFile, ARecordWithoutItsByteOrderMarkIsTheProgramsOwn)
+{
+    Scratch scratch;
+    const std::string header = BOM_AND_HEADER.substr(3);
+    const std::string lea = "2026-12-01 09:00:05;Lea;2026-12-01 09:00:00;;m;1;7 x 8;56;54;nein;5\r\n";
+    const std::string tom = "2026-12-01 09:00:20;Tom;2026-12-01 09:00:15;;a;1;12 + 5;17;17;ja;6\r\n";
+    write_file(scratch.heft(), header + lea);
+    Terminal::Options piped = heft_at(scratch.heft());
+    piped.stdout_pipe = true;
+    piped.stderr_file = (scratch.dir / "stderr.txt").string();
+    auto run = [&](std::vector<std::string> args) {
+        Terminal t(with_args(std::move(args)), piped);
+        EXPECT_TRUE(t.wait_exit());
+        EXPECT_EQ(t.exit_status(), 0) << contents(piped.stderr_file);
+        return t.bytes();
+    };
+    EXPECT_NE(run({"--report", "-l", "Lea"}).find("1 Serie, 1 Aufgabe, 0 richtig (0 %), 1 Fehler offen"), std::string::npos);
+    EXPECT_NE(run({"--report", "--all"}).find("Lea "), std::string::npos);
+
+    // The drill appends its rows to it.
+    Terminal drill(with_args({"-l", "Ida"}), heft_at(scratch.heft()));
+    wait_menu(drill);
+    drill.send("a");
+    Task task = wait_task(drill, 1);
+    drill.send(std::to_string(task.answer()) + "\r");
+    ASSERT_TRUE(drill.wait_text(1, 30, "sehr gut")) << drill.dump();
+    drill.send("\x04");
+    ASSERT_TRUE(drill.wait_exit());
+    EXPECT_EQ(contents(scratch.heft()).rfind(header + lea, 0), 0u);
+    EXPECT_NE(contents(scratch.heft()).find(";Ida;"), std::string::npos);
+
+    // Taken in from another file without its mark, and rewritten.
+    write_file(scratch.at("tablet.csv"), header + tom);
+    EXPECT_EQ(run({"--import", scratch.at("tablet.csv")}),
+              scratch.at("tablet.csv") + ": 1 Zeile \u00fcbernommen, 0 waren schon im Heft.\nHeft: " + scratch.heft() + "\n");
+    EXPECT_EQ(contents(scratch.heft()).rfind(BOM_AND_HEADER + lea, 0), 0u) << "the mark is back";
+    EXPECT_NE(contents(scratch.heft()).find(tom), std::string::npos);
+    EXPECT_EQ(run({"--forget", "Tom"}), "Aus dem Heft entfernt: 1 Zeile von Tom.\n");
+    EXPECT_EQ(contents(scratch.heft()).find(";Tom;"), std::string::npos);
+
+    // A header that really differs names its column.
+    struct Fremd {
+        std::string header;
+        const char* warum;
+    } fremde[] = {
+        {"Zeit;Name;Serie;Plan;Taste;Nr;Task;Ergebnis;Antwort;richtig;Sekunden\r\n",
+         "(ihre 7. Spalte hei\u00dft \u201eTask\u201c, im Heft \u201eAufgabe\u201c)"},
+        {"Zeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig\r\n",
+         "(ihr fehlt die 11. Spalte \u201eSekunden\u201c)"},
+        {"Zeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden;Note\r\n",
+         "(sie hat eine 12. Spalte \u201eNote\u201c, das Heft hat 11)"},
+    };
+    for (const Fremd& f : fremde) {
+        write_file(scratch.at("fremd.csv"), f.header + tom);
+        Terminal t(with_args({"--import", scratch.at("fremd.csv")}), piped);
+        ASSERT_TRUE(t.wait_exit());
+        EXPECT_EQ(t.exit_status(), 1);
+        EXPECT_EQ(contents(piped.stderr_file), "kopfrechnen: " + scratch.at("fremd.csv")
+                                                   + " wird nicht \u00fcbernommen: die Datei ist nicht das Heft von kopfrechnen "
+                                                   + f.warum + "; das Heft bleibt, wie es war\n");
+    }
+}
+
 // A name that breaks the rules is refused before any screen.
 TEST(HeftNames, AWrongNameIsRefusedWithStatus2)
 {
@@ -374,7 +513,7 @@ TEST(HeftNames, AWrongNameIsRefusedWithStatus2)
         {{"--learner", "Lea;Tom"}, "kopfrechnen: Name \u201eLea;Tom\u201c: Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht"},
         {{"-l", "../Lea"}, "kopfrechnen: Name \u201e../Lea\u201c: Ein Name beginnt mit einem Buchstaben oder einer Ziffer"},
         {{"--forget", ""}, "kopfrechnen: Name \u201e\u201c: Der Name ist leer; er hat 1 bis 40 Zeichen"},
-        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report"},
+        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice"},
         {{"--report", "--forget", "Lea"}, "kopfrechnen: --forget geht nicht zusammen mit --report"},
     };
     for (const Case& c : cases) {

@@ -104,13 +104,13 @@ TEST(Lernstand, TheReportCountsTheFactsByLevelForEachTablePractised)
     auto [lea, status] = run(scratch, {"--report", "-l", "Lea"});
     EXPECT_EQ(status, 0);
     EXPECT_EQ(two_lines_of(lea, "Einmaleins:"), "Einmaleins: 1 automatisiert, 1 sicher, 1 ge\u00fcbt,\n"
-                                                "            2 Fehler offen, 95 neu")
+                                                "            2 zuletzt falsch, 95 neu")
         << lea;
     EXPECT_EQ(line_of(lea, "Einspluseins:"), "") << "a table never practised is left out";
     // The grid: row 3, column 2 known by heart; 3 x 7 open; 7 x 3 new.
     std::string row3 = line_of(lea, "  3 ");
     EXPECT_EQ(row3, "  3   \u00b7   \u25cf   \u00b7   \u00b7   \u2713   \u00b7   \u2717   \u00b7   \u25cb   \u00b7") << lea;
-    EXPECT_NE(lea.find("\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 Fehler offen  \u00b7 neu\n"),
+    EXPECT_NE(lea.find("\u25cf automatisiert  \u2713 sicher  \u25cb ge\u00fcbt  \u2717 zuletzt falsch  \u00b7 neu\n"),
               std::string::npos);
     // Every line but the counts within the 60 columns of the screen.
     std::istringstream lines(lea);
@@ -129,10 +129,10 @@ TEST(Lernstand, TheReportCountsTheFactsByLevelForEachTablePractised)
     EXPECT_EQ(ben_status, 0);
     EXPECT_EQ(line_of(ben, "Einmaleins:"), "");
     EXPECT_EQ(two_lines_of(ben, "Einspluseins:"), "Einspluseins: 0 automatisiert, 1 sicher, 0 ge\u00fcbt,\n"
-                                                  "              0 Fehler offen, 99 neu");
+                                                  "              0 zuletzt falsch, 99 neu");
     auto [patient, _] = run(scratch, {"--report", "-l", "Ben", "--seconds", "5"});
     EXPECT_EQ(two_lines_of(patient, "Einspluseins:"), "Einspluseins: 1 automatisiert, 0 sicher, 0 ge\u00fcbt,\n"
-                                                      "              0 Fehler offen, 99 neu");
+                                                      "              0 zuletzt falsch, 99 neu");
     EXPECT_NE(patient.find("automatisiert: zuletzt 3-mal richtig in je 5 s, an 2 Tagen"), std::string::npos);
 
     // The overview: how many facts each child knows by heart.

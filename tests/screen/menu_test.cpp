@@ -1,4 +1,7 @@
-// The menu, the key echo and the farewell, as they appear on the terminal.
+// What only a terminal shows of the menu: the menu written over what the
+// terminal showed before, and the terminal given back after the farewell.
+// The menu itself, its keys and the farewell's screen are screen scripts
+// (tests/scripts/menu*.txt), played here and in the browser.
 #include "drill_screen.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +26,12 @@ void expect_options(const Terminal& t)
 }
 
 // Whether every cell of rows 1 to 25, columns 1 to 80 has background `bg`
-// and no character, but for `except_row`.
-bool blank(const Terminal& t, Colour bg, int except_row = 0)
+// and no character.
+bool blank(const Terminal& t, Colour bg)
 {
     for (int r = 1; r <= 25; ++r)
         for (int col = 1; col <= 80; ++col)
-            if (!(t.bg(r, col) == bg) || (r != except_row && t.text(r, col, 1) != " "))
+            if (!(t.bg(r, col) == bg) || t.text(r, col, 1) != " ")
                 return false;
     return true;
 }
@@ -52,60 +55,16 @@ TEST(Menu, IsWrittenOverWhatTheTerminalShowed)
     EXPECT_EQ(t.text(7, 49, 1), " ");
 }
 
-TEST(Menu, EchoesEveryKeyAtRow7Column49AndIgnoresOtherKeys)
-{
-    Terminal t(program());
-    wait_menu(t);
-    ASSERT_EQ(t.text(1, 1, 22), "Waehle eine Rechenart:");
-
-    // Each key's echo replaces the previous one; none starts a series.
-    for (const char* key : {"A", "7", "x", "E", " "}) {
-        t.send(key);
-        ASSERT_TRUE(t.wait_text(7, 49, key)) << "echo of '" << key << "'\n" << t.dump();
-        EXPECT_EQ(t.text(7, 50, 1), " ");
-    }
-    // A control key is written after the blank: Enter moves the cursor to
-    // the next row, and the next key is echoed at (7, 49) again.
-    t.send("\r");
-    ASSERT_TRUE(t.wait_cursor(8, 1)) << t.dump();
-    EXPECT_EQ(t.text(7, 49, 1), " ");
-    t.send("q");
-    ASSERT_TRUE(t.wait_text(7, 49, "q")) << t.dump();
-
-    EXPECT_EQ(t.text(1, 1, 22), "Waehle eine Rechenart:");
-    expect_options(t);
-    EXPECT_FALSE(t.exited());
-}
-
-// Keys typed the moment the previous echo shows, as a quick child types
-// them: the terminal's own echo must never show one beside the program's.
-TEST(Menu, KeysTypedAtOnceAreEchoedOnlyByTheProgram)
-{
-    Terminal t(program());
-    wait_menu(t);
-    const std::string keys = "x7QzA0hjkl";
-    for (int round = 0; round < 5; ++round)
-        for (char key : keys) {
-            t.send(std::string(1, key));
-            ASSERT_TRUE(t.wait_text(7, 49, std::string(1, key))) << t.dump();
-            ASSERT_EQ(t.text(7, 50, 30), std::string(30, ' ')) << "after '" << key << "'\n" << t.dump();
-            ASSERT_EQ(t.cursor_row(), 7);
-        }
-}
-
+// The farewell's screen is the script menu-farewell; here what follows on
+// a terminal: the farewell colours set for the pause, then the end.
 TEST(Menu, KeyEEndsWithFarewellAndStatus0)
 {
     Terminal t(program());
     wait_menu(t);
     t.send("e");
 
-    // The screen is cleared in blue and the farewell written at (20, 50),
-    // then the farewell colours are set for the pause.
     ASSERT_TRUE(t.wait_text(20, 50, "good bye")) << t.dump();
     ASSERT_TRUE(t.wait_until([&] { return t.pen_bg() == BLACK && t.pen_fg() == BRIGHT_WHITE; })) << t.dump();
-    EXPECT_TRUE(blank(t, BLUE, 20)) << t.dump();
-    EXPECT_EQ(t.row(20), std::string(49, ' ') + "good bye");
-    EXPECT_EQ(t.row(1), "");
     EXPECT_FALSE(t.exited()) << "the farewell is shown during the pause";
 
     ASSERT_TRUE(t.wait_exit());

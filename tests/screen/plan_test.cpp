@@ -19,13 +19,15 @@ std::vector<std::string> with_args(std::vector<std::string> args)
     return argv;
 }
 
+// Over the ten as a class learns it: the ones make more than ten; a
+// subtraction goes over it when its addition does.
 bool carries(const Task& t)
 {
-    return t.first % 10 + t.second % 10 >= 10;
+    return t.first % 10 + t.second % 10 > 10;
 }
 bool borrows(const Task& t)
 {
-    return t.first % 10 < t.second % 10;
+    return (t.first - t.second) % 10 + t.second % 10 > 10;
 }
 bool in(const std::set<int>& rows, int n)
 {
@@ -39,40 +41,40 @@ struct SetSeries {
     std::vector<std::string> plan_rows; // the menu's rows from row 9 on
     char key;
     std::function<bool(const Task&)> keeps;
-    bool all_different; // ten different tasks exist for the key (else nine)
+    int different; // how many different tasks exist for the key, ten at most
 };
 
 const std::set<int> core = {2, 5, 10};
 const SetSeries set_series[] = {
     {"add_within_20_without_crossing_ten", "a20o,m2.5.10", "C.UTF-8",
      {"Plan: plus bis 20 ohne \u00dcbergang, Einmaleins 2, 5, 10"}, 'a',
-     [](const Task& t) { return t.op == '+' && t.first + t.second <= 20 && !carries(t); }, true},
+     [](const Task& t) { return t.op == '+' && t.first + t.second <= 20 && !carries(t); }, 10},
     {"core_rows", "a20o,m2.5.10", "C.UTF-8", {"Plan: plus bis 20 ohne \u00dcbergang, Einmaleins 2, 5, 10"}, 'm',
      [](const Task& t) {
          return t.op == 'x' && ((in(core, t.first) && t.second <= 10) || (in(core, t.second) && t.first <= 10));
-     }, true},
+     }, 10},
     {"mixed_crossing_ten", "s20u,a20u", "C.UTF-8", {"Plan: plus bis 20 mit \u00dcbergang, minus bis 20 mit \u00dcbergang"}, 'g',
      [](const Task& t) {
          return (t.op == '+' && t.first + t.second <= 20 && carries(t))
                 || (t.op == '-' && t.first <= 20 && t.first >= t.second && borrows(t));
-     }, true},
+     }, 10},
     {"large_division", "m11-20,d11-20", "C.UTF-8", {"Plan: Einmaleins 11 bis 20, geteilt durch 11 bis 20"}, 'd',
      [](const Task& t) { return t.op == ':' && t.second >= 11 && t.second <= 20 && t.first % t.second == 0 && t.answer() <= 10; },
-     true},
+     10},
     {"large_times_table", "m11-20", "C.UTF-8", {"Plan: Einmaleins 11 bis 20"}, 'm',
-     [](const Task& t) { return t.op == 'x' && t.answer() <= 200 && (t.first >= 11 || t.second >= 11); }, true},
-    // Nine tasks only: all nine, then one of them again.
-    {"fewer_than_ten", "s10u", "C.UTF-8", {"Plan: minus bis 10 mit \u00dcbergang"}, 's',
-     [](const Task& t) { return t.op == '-' && t.first == 10 && t.second >= 1 && t.second <= 9; }, false},
+     [](const Task& t) { return t.op == 'x' && t.answer() <= 200 && (t.first >= 11 || t.second >= 11); }, 10},
+    // Eight tasks only: all eight, then some of them again.
+    {"fewer_than_ten", "s11u", "C.UTF-8", {"Plan: minus bis 11 mit \u00dcbergang"}, 's',
+     [](const Task& t) { return t.op == '-' && t.first == 11 && t.second >= 2 && t.second <= 9; }, 8},
     // A key whose operation the set has no rule for: the standard rule.
     {"standard_rule_for_other_keys", "m7", "C.UTF-8", {"Plan: Einmaleins 7"}, 'a',
-     [](const Task& t) { return t.op == '+' && t.first <= 50 && t.second <= 50; }, true},
+     [](const Task& t) { return t.op == '+' && t.first <= 50 && t.second <= 50; }, 10},
     // Without UTF-8 the words are spelled in ASCII, and lines are broken
     // at the rules.
     {"ascii_terminal", "a100o,s100o,m1.3.5.7.9.11.13.15.17.19,d2.4.6.8.10.12.14.16.18.20", "C",
      {"Plan: plus bis 100 ohne Uebergang,", "minus bis 100 ohne Uebergang,",
       "Einmaleins 1, 3, 5, 7, 9, 11, 13, 15, 17, 19,", "geteilt durch 2, 4, 6, 8, 10, 12, 14, 16, 18, 20"},
-     'a', [](const Task& t) { return t.op == '+' && t.first + t.second <= 100 && !carries(t); }, true},
+     'a', [](const Task& t) { return t.op == '+' && t.first + t.second <= 100 && !carries(t); }, 10},
 };
 
 class SetSeriesTest : public testing::TestWithParam<SetSeries> {};
@@ -107,10 +109,10 @@ TEST_P(SetSeriesTest, PlaysASeriesWithinTheSet)
         auto same = [&](const Task& before) {
             return before.first == task.first && before.op == task.op && before.second == task.second;
         };
-        // Ten different tasks, or all nine before one comes again, never
-        // the one just shown.
+        // Ten different tasks, or all of fewer before one comes again,
+        // never the one just shown.
         for (const Task& before : tasks) {
-            EXPECT_FALSE(same(before) && (s.all_different || k < 10)) << "task " << k << " came before\n" << t.dump();
+            EXPECT_FALSE(same(before) && k <= s.different) << "task " << k << " came before\n" << t.dump();
         }
         if (!tasks.empty()) {
             EXPECT_FALSE(same(tasks.back())) << t.dump();
@@ -183,7 +185,7 @@ TEST_P(RefusedTest, EndsWithStatus2BeforeAnyScreen)
 
 INSTANTIATE_TEST_SUITE_P(CommandLines, RefusedTest, testing::Values(
     Refused{"range", {"--tasks", "a5"},
-            "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
+            "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000"},
     Refused{"row", {"-t", "m2.21"},
             "kopfrechnen: Aufgaben: \u201em2.21\u201c: die Reihe 21 gibt es nicht; die Reihen gehen von 1 bis 20"},
     Refused{"twice", {"-t", "a20,a30"},

@@ -1,70 +1,14 @@
-// The series of ten tasks: the rows as the child sees them, the verdicts, and
-// what happens to answers that are not plain numbers.
+// How typed answers are written again and judged, where what is typed or
+// looked for is made from the task's own numbers (its answer with leading
+// zeros, its second number's last digit left standing), which a screen
+// script does not work out. The series' rows, the verdicts and answers
+// that are not numbers are screen scripts (tests/scripts/series*.txt,
+// answers-not-a-number.txt).
 #include "drill_screen.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const Colour BLUE{4};
-
-struct Series {
-    char key;
-    char op;
-    int first_max;   // bound of the first number shown
-    int second_max;  // bound of the second number shown
-};
-
-class SeriesByKey : public testing::TestWithParam<Series> {};
-
-// Every row of a series keeps its columns: the task number ends in column 3,
-// the first number in 14, the operator in 15 to 17, the second number in 19,
-// " = " in 20 to 22, the answer written again ends in 25, "sehr gut" from 30.
-TEST_P(SeriesByKey, TenRightAnswersInFixedColumns)
-{
-    const Series& s = GetParam();
-    Terminal t(program());
-    wait_menu(t);
-    t.send(std::string(1, s.key));
-
-    for (int k = 1; k <= 10; ++k) {
-        Task task = wait_task(t, k);
-        SCOPED_TRACE("task " + std::to_string(k) + "\n" + t.dump());
-        // A freshly cleared screen: only the rows set so far are written.
-        EXPECT_EQ(t.row(k + 1), "");
-        EXPECT_EQ(t.bg(k + 5, 70), BLUE);
-
-        EXPECT_EQ(task.op, s.op);
-        EXPECT_GE(task.first, 1);
-        EXPECT_LE(task.first, s.first_max);
-        EXPECT_GE(task.second, 1);
-        EXPECT_LE(task.second, s.second_max);
-        if (s.op == '-') {
-            EXPECT_GE(task.first, task.second);
-        }
-        if (s.op == ':') {
-            EXPECT_EQ(task.first % task.second, 0);
-            EXPECT_LE(task.answer(), 10);
-        }
-        EXPECT_EQ(t.text(k, 1, 3), k < 10 ? "  " + std::to_string(k) : " 10");
-        EXPECT_NE(t.text(k, 14, 1), " ");
-        EXPECT_EQ(t.text(k, 15, 3), std::string(" ") + s.op + " ");
-        EXPECT_NE(t.text(k, 19, 1), " ");
-        EXPECT_EQ(t.text(k, 20, 3), " = ");
-
-        std::string answer = std::to_string(task.answer());
-        t.send(answer + "\r");
-        ASSERT_TRUE(t.wait_text(k, 30, "sehr gut"));
-        EXPECT_EQ(t.text(k, 22, 4), std::string(4 - answer.size(), ' ') + answer);
-        EXPECT_EQ(t.text(k, 26, 4), "    ");
-        EXPECT_EQ(t.bg(k, 30), BLUE);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, SeriesByKey, testing::Values(
-    Series{'a', '+', 50, 50}, Series{'s', '-', 50, 50},
-    Series{'m', 'x', 10, 10}, Series{'d', ':', 100, 10}),
-    [](const testing::TestParamInfo<Series>& info) { return std::string(1, info.param.key); });
 
 // How typed answers are written again and judged. Each case types `typed`
 // at task k and then, if the task still waits, the right answer.
@@ -114,68 +58,6 @@ TEST(Answers, AreWrittenAgainRightAlignedAndJudged)
     ASSERT_TRUE(t.wait_cursor(8, 1)) << t.dump();
     t.send(std::to_string(task.answer()) + "\r");
     ASSERT_TRUE(t.wait_text(7, 30, "sehr gut")) << t.dump();
-}
-
-// Input that is not a whole number of 32 bits is erased from the row and the
-// same task waits again at column 23; then a right answer still counts.
-TEST(Answers, NotANumberIsAskedAgain)
-{
-    Terminal t(program());
-    wait_menu(t);
-    t.send("m");
-
-    Task task = wait_task(t, 1);
-    const std::string erase = "\x1b[1;23H\x1b[K";
-    size_t erased = 0;
-    for (const char* bad : {"abc", "-", "99999999999", "x7", "--5"}) {
-        t.send(std::string(bad) + "\r");
-        ++erased;
-        ASSERT_TRUE(t.wait_until([&] { return count(t.bytes(), erase) == erased && t.cursor_row() == 1
-                                              && t.cursor_col() == 23; }))
-            << "after '" << bad << "'\n" << t.dump();
-        EXPECT_EQ(t.text(1, 23, 12), std::string(12, ' ')) << t.dump();
-        EXPECT_EQ(t.text(1, 55, 6), "      ");
-        EXPECT_EQ(t.text(1, 30, 8), "        ");
-    }
-    t.send(std::to_string(task.answer()) + "\r");
-    ASSERT_TRUE(t.wait_text(1, 30, "sehr gut")) << t.dump();
-
-    // "12abc": 12 answers task 2, the rest is a bad answer for task 3, which
-    // then waits like any task.
-    wait_task(t, 2);
-    t.send("12abc\r");
-    ASSERT_TRUE(t.wait_until([&] { return t.text(2, 24, 2) == "12"; })) << t.dump();
-    Task three = wait_task(t, 3);
-    EXPECT_EQ(t.text(3, 23, 10), std::string(10, ' '));
-    t.send(std::to_string(three.answer()) + "\r");
-    ASSERT_TRUE(t.wait_text(3, 30, "sehr gut")) << t.dump();
-    wait_task(t, 4);
-}
-
-// A mixed series, then an addition series: nothing of the first carries over.
-TEST(Series, MixedThenAdditionStartsAfresh)
-{
-    Terminal t(program());
-    wait_menu(t);
-    t.send("g");
-    for (int k = 1; k <= 10; ++k) {
-        Task task = wait_task(t, k);
-        EXPECT_NE(std::string("+-x:").find(task.op), std::string::npos) << t.dump();
-        t.send(std::to_string(task.answer()) + "\r");
-    }
-    ASSERT_TRUE(t.wait_text(16, 10, "10 richtig    0 falsch")) << t.dump();
-    t.send(" ");
-    wait_menu(t);
-    EXPECT_EQ(t.text(1, 1, 22), "Waehle eine Rechenart:");
-    t.send("a");
-
-    answer_series(t, 3);
-    for (int k = 1; k <= 10; ++k) {
-        Task task;
-        ASSERT_TRUE(read_task(t, k, task));
-        EXPECT_EQ(task.op, '+');
-    }
-    ASSERT_TRUE(t.wait_text(16, 10, "3 richtig    7 falsch")) << t.dump();
 }
 
 } // namespace

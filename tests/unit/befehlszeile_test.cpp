@@ -35,7 +35,7 @@ TEST(CommandLine, GivesTheDrillHelpOrVersion)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, c.was) << a.fehler;
+        EXPECT_EQ(a.was, c.was) << a.warum;
         EXPECT_EQ(a.mit_plan, c.plan != nullptr);
         if (c.plan) {
             EXPECT_EQ(plan_code(a.plan), c.plan);
@@ -67,7 +67,7 @@ TEST(CommandLine, NamesTheChildThatPractisesAndTheOneToForget)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, c.was) << a.fehler;
+        EXPECT_EQ(a.was, c.was) << a.warum;
         EXPECT_EQ(a.name, c.name);
         EXPECT_EQ(a.vergessen, c.forget);
         EXPECT_EQ(a.aufzeichnen, c.record);
@@ -97,7 +97,7 @@ TEST(CommandLine, GivesTheWorksheetWithItsPaperCountNumberAndLink)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, Aufruf::BLATT) << a.fehler;
+        EXPECT_EQ(a.was, Aufruf::BLATT) << a.warum;
         EXPECT_EQ(a.blatt_datei, c.datei);
         EXPECT_EQ(a.letter, c.letter);
         EXPECT_EQ(a.anzahl, c.anzahl);
@@ -110,7 +110,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
 {
     struct Case {
         std::vector<const char*> args;
-        const char* fehler;
+        const char* warum;
     } cases[] = {
         {{"--foo"}, "kopfrechnen: unbekannte Option \u201e--foo\u201c"},
         {{"--foo=1"}, "kopfrechnen: unbekannte Option \u201e--foo\u201c"},
@@ -120,7 +120,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
         {{"--tasks"}, "kopfrechnen: nach --tasks fehlt ein Wert"},
         {{"-t"}, "kopfrechnen: nach -t fehlt ein Wert"},
         {{"--help=1"}, "kopfrechnen: --help nimmt keinen Wert"},
-        {{"-t", "a5"}, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20"},
+        {{"-t", "a5"}, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000"},
         {{"--tasks="}, "kopfrechnen: Aufgaben: Der Aufgabenplan ist leer; er besteht aus Regeln wie a20, s20, m2.5.10 oder d3, getrennt durch Kommas"},
         {{"-w", "b.pdf", "--count", "9"}, "kopfrechnen: Anzahl \u201e9\u201c: eine ganze Zahl von 10 bis 60, zum Beispiel --count 40"},
         {{"-w", "b.pdf", "--count", "61"}, "kopfrechnen: Anzahl \u201e61\u201c: eine ganze Zahl von 10 bis 60, zum Beispiel --count 40"},
@@ -133,7 +133,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
         {{"--report", "--width", "31"}, "kopfrechnen: Breite \u201e31\u201c: eine ganze Zahl von 32 bis 60, zum Beispiel --width 40"},
         {{"--report", "--width=61"}, "kopfrechnen: Breite \u201e61\u201c: eine ganze Zahl von 32 bis 60, zum Beispiel --width 40"},
         {{"--width", "40"}, "kopfrechnen: --width gibt es nur mit --report"},
-        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report"},
+        {{"--all"}, "kopfrechnen: --all gibt es nur mit --report oder mit --worksheet und --mistakes oder --practice"},
         {{"--report", "--sheet", "3"}, "kopfrechnen: --sheet gibt es nur mit --worksheet"},
         {{"-w", "b.pdf", "--report"}, "kopfrechnen: --report geht nicht zusammen mit --worksheet"},
         // A wrong option wins over --help, so that a script learns of it.
@@ -141,8 +141,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnowWithTheReason)
     };
     for (const auto& c : cases) {
         Aufruf a = read(c.args);
-        EXPECT_EQ(a.was, Aufruf::FEHLER);
-        EXPECT_EQ(a.fehler, std::string(c.fehler) + "\nHilfe: kopfrechnen --help");
+        EXPECT_EQ(a.was, Aufruf::FALSCH);
+        EXPECT_EQ(a.warum, std::string(c.warum) + "\nHilfe: kopfrechnen --help");
     }
 }
 

@@ -37,7 +37,7 @@ TEST(Lernstand, TheLevelOfAFactFromItsTries)
          LernStufe::GEUEBT},
         {"one try", {am(heute, 100, 2, true)}, LernStufe::GEUEBT},
         {"wrong, then right", {am(heute - 1, 100, 2, false), am(heute, 100, 2, true)}, LernStufe::GEUEBT},
-        {"right, then wrong", {am(heute - 1, 100, 2, true), am(heute, 100, 2, false)}, LernStufe::FEHLER_OFFEN},
+        {"right, then wrong", {am(heute - 1, 100, 2, true), am(heute, 100, 2, false)}, LernStufe::ZULETZT_FALSCH},
         {"known, given in another order",
          {am(heute, 100, 1, true), am(heute - 2, 100, 2, false), am(heute - 1, 100, 3, true), am(heute - 1, 200, 2, true)},
          LernStufe::AUTOMATISIERT},
@@ -71,6 +71,11 @@ TEST(Lernstand, ATryCountsForExactlyOneFact)
         {'x', 13, 4, false, 0, 0, 0},                {'+', 8, 5, true, LERN_EINSPLUSEINS, 8, 5},
         {'-', 13, 5, true, LERN_EINSPLUSEINS, 8, 5}, {'+', 12, 5, false, 0, 0, 0},
         {'-', 19, 2, false, 0, 0, 0},                {'-', 5, 5, false, 0, 0, 0},
+        // With tens numbers: the zero taken away, in the tens table.
+        {'x', 60, 4, true, LERN_ZEHNER, 6, 4},       {'x', 6, 40, true, LERN_ZEHNER, 6, 4},
+        {':', 280, 40, true, LERN_ZEHNER, 7, 4},     {':', 280, 7, true, LERN_ZEHNER, 4, 7},
+        {'x', 10, 7, true, LERN_EINMALEINS, 10, 7},  {'x', 100, 7, true, LERN_ZEHNER, 10, 7},
+        {'x', 60, 40, false, 0, 0, 0},               {'x', 15, 40, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int tafel = -1, a = 0, b = 0;
@@ -86,7 +91,7 @@ TEST(Lernstand, ATryCountsForExactlyOneFact)
     EXPECT_EQ(stand.fakt(LERN_EINMALEINS, 7, 3), nullptr);
     EXPECT_FALSE(stand.geuebt(LERN_EINSPLUSEINS));
     std::array<int, 5> n = stand.zahlen(LERN_EINMALEINS, LERN_SEKUNDEN);
-    EXPECT_EQ(n[static_cast<int>(LernStufe::FEHLER_OFFEN)], 1);
+    EXPECT_EQ(n[static_cast<int>(LernStufe::ZULETZT_FALSCH)], 1);
     EXPECT_EQ(n[static_cast<int>(LernStufe::NEU)], 99);
 }
 
@@ -172,6 +177,28 @@ TEST(PlanUebung, DrawsTheMistakesThenWhatIsDueThenNewTasks)
     std::vector<Aufgabe> wenige = plan_uebung(z, 'm', alle_gekonnt);
     ASSERT_EQ(wenige.size(), 10u);
     EXPECT_EQ(wenige[0], (Aufgabe{MAL, 3, 1}));
+}
+
+// A division with remainder counts in the remainder's table by its divisor
+// and dividend; a remainder as large as the divisor is no such task.
+TEST(Lernstand, ADivisionWithRemainderCountsByItsDivisor)
+{
+    Aufgabe rest{GETEILT, 38, 5};
+    rest.mit_rest = true;
+    int tafel = -1, a = 0, b = 0;
+    ASSERT_TRUE(lern_fakt(rest, tafel, a, b));
+    EXPECT_EQ(std::make_tuple(tafel, a, b), std::make_tuple(int(LERN_REST), 5, 38));
+    EXPECT_TRUE(rest.richtig(7, 3));
+    EXPECT_FALSE(rest.richtig(7, 2));
+    EXPECT_FALSE(rest.richtig(6, 8)) << "a remainder as large as the divisor is wrong";
+    Lernstand stand;
+    stand.dazu(rest, {100, 1, 2, true});
+    LernZahlen n = stand.zahlen(LERN_REST, LERN_SEKUNDEN, 5);
+    EXPECT_EQ(n[static_cast<int>(LernStufe::GEUEBT)], 1);
+    // Divisor 5: the dividends 6 to 54 but the multiples, quotient 1 to 10.
+    EXPECT_EQ(n[static_cast<int>(LernStufe::NEU)], 39);
+    EXPECT_FALSE(stand.geuebt(LERN_EINMALEINS));
+    EXPECT_TRUE(stand.geuebt(LERN_REST));
 }
 
 } // namespace

@@ -16,6 +16,7 @@ struct Drawn {
     short z;
     int limit;
     int operand[2];
+    Aufgabe aufgabe;
 };
 Drawn draw(char key, std::time_t second)
 {
@@ -23,7 +24,7 @@ Drawn draw(char key, std::time_t second)
     clock_now = second;
     T = key;
     Drawn d{};
-    neue_aufgabe(d.operand, d.limit);
+    d.aufgabe = neue_aufgabe(d.operand, d.limit);
     d.z = z;
     return d;
 }
@@ -47,7 +48,7 @@ TEST_P(ByKey, FixesTheOperationAndDrawsWithinItsBounds)
         Drawn d = draw(op.key, s);
         ASSERT_EQ(d.z, op.z);
         ASSERT_EQ(d.limit, op.limit);
-        EXPECT_STREQ(rechenzeichen(), op.text);
+        EXPECT_STREQ(rechenart(z).text, op.text);
         firsts.insert(d.operand[0]);
         seconds.insert(d.operand[1]);
         ASSERT_GE(d.operand[1], 1);
@@ -57,8 +58,8 @@ TEST_P(ByKey, FixesTheOperationAndDrawsWithinItsBounds)
         }
         if (op.z == 4) {
             ASSERT_EQ(d.operand[0] % d.operand[1], 0) << "every division comes out even";
-            ASSERT_GE(erwartet(d.operand), 1);
-            ASSERT_LE(erwartet(d.operand), 10);
+            ASSERT_GE(d.aufgabe.erwartet(), 1);
+            ASSERT_LE(d.aufgabe.erwartet(), 10);
         } else {
             ASSERT_GE(d.operand[0], 1);
             ASSERT_LE(d.operand[0], op.limit);
@@ -89,9 +90,7 @@ class ExpectedAnswer : public testing::TestWithParam<Expected> {};
 TEST_P(ExpectedAnswer, FollowsTheOperation)
 {
     const Expected& e = GetParam();
-    z = e.z;
-    int operand[2] = {e.first, e.second};
-    EXPECT_EQ(erwartet(operand), e.answer);
+    EXPECT_EQ((Aufgabe{e.z, e.first, e.second}).erwartet(), e.answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ExpectedAnswer, testing::Values(
@@ -141,10 +140,10 @@ TEST(Seeding, MixedFirstOperandHasTheParityOfTheOperationCode)
             first_draw = d.operand[0] / d.operand[1];
         ASSERT_EQ(first_draw % 2, d.z % 2) << "second " << s << ", operation " << d.z;
         if (d.z == 1) {
-            ASSERT_LT(erwartet(d.operand), 100);
+            ASSERT_LT(d.aufgabe.erwartet(), 100);
         }
         if (d.z == 3) {
-            ASSERT_LE(erwartet(d.operand), 90);
+            ASSERT_LE(d.aufgabe.erwartet(), 90);
         }
     }
 }

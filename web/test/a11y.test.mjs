@@ -67,6 +67,41 @@ for (const device of [null, 'iPad', 'Pixel 5']) {
   });
 }
 
+// The states the settings dialog and the keypad come to with the rules of
+// year 3: every kind of rule on with its rows, a set the program refuses
+// with its reason, a child's sheet made; a task with remainder, its key R
+// on the keypad.
+for (const device of [null, 'Pixel 5']) {
+  test(`no accessibility fault in the settings' states and with the key R, on ${device || 'a desktop'}`, async () => {
+    const s = await openDrill(env, { device, url: `${env.url}#aufgaben=m1-10,m3-9z,d2-9r,a1000h` });
+    const found = {};
+    await s.type('d');
+    await s.until(async () => (await s.page.$eval('#keys-answer', (k) => k.classList.contains('rest'))), 'the key R offered');
+    found.rest = await violations(s.page);
+    await s.type('\x04');
+    await s.page.waitForSelector('#ended:not([hidden])', { timeout: 6000 });
+    await opened(s.page, '#open-settings', '#settings');
+    for (const op of ['s', 'd']) {
+      for (const box of await s.page.$$(`#settings fieldset[data-op="${op}"] [name="on"]`)) {
+        await box.evaluate((b) => { if (!b.checked) { b.click(); } });
+      }
+    }
+    await s.page.waitForFunction(() => document.getElementById('settings-code').value.includes('„'));
+    found.refused = await violations(s.page);
+    await s.page.select('#settings fieldset[data-op="a"] [name="bis"]', '100');
+    await s.page.select('#settings-sheet-kind', '--practice');
+    await s.page.click('#settings-sheet');
+    await s.page.waitForSelector('#settings-sheet-made:not(:empty)');
+    await s.page.waitForFunction(() => !/wird gemacht/.test(document.getElementById('settings-sheet-made').textContent), { timeout: 20000 });
+    found.sheet = await violations(s.page);
+    for (const [state, list] of Object.entries(found)) {
+      assert.deepEqual(list, [], `${state}: ${list.join('; ')}`);
+    }
+    await s.page.evaluate(() => window.localStorage.clear());
+    await s.page.close();
+  });
+}
+
 test('the drill stands in the console\'s light aqua on its blue', async () => {
   const s = await openDrill(env);
   assert.deepEqual(await s.pixel(1, 25), [0, 0, 128]);
@@ -197,8 +232,8 @@ for (const [name, options, whole] of [['a desktop', { viewport: { width: 1280, h
         const b = document.getElementById(id).getBoundingClientRect();
         return b.top >= 0 && b.bottom <= window.innerHeight && b.left >= 0 && b.right <= window.innerWidth;
       };
-      const d = document.getElementById('settings');
-      return { qr: seen('settings-qr'), apply: seen('settings-apply'), scrolls: d.scrollHeight > d.clientHeight };
+      const body = document.querySelector('#settings .settings-body');
+      return { qr: seen('settings-qr'), apply: seen('settings-apply'), scrolls: body.scrollHeight > body.clientHeight };
     });
     let seen = await inView();
     assert.equal(seen.apply, true, 'Übernehmen in view');
@@ -206,7 +241,7 @@ for (const [name, options, whole] of [['a desktop', { viewport: { width: 1280, h
       assert.equal(seen.qr, true, 'the QR code in view');
       assert.equal(seen.scrolls, false, 'nothing to scroll');
     } else {
-      await s.page.$eval('#settings', (d) => { d.scrollTop = d.scrollHeight / 3; });
+      await s.page.$eval('#settings .settings-body', (d) => { d.scrollTop = d.scrollHeight / 3; });
       seen = await inView();
       assert.equal(seen.apply, true, 'Übernehmen in view while the dialog scrolls');
     }

@@ -11,11 +11,10 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { Screen, collectErrors, startBrowser } from './page.mjs';
+import { HEFT_HEADER as HEADER, Screen, collectErrors, startBrowser } from './page.mjs';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const NATIVE = path.resolve(here, '../../build/kopfrechnen');
-const HEADER = '\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n';
 const ROWS = 1000000;
 
 let env;

@@ -75,7 +75,7 @@ test('the rows are kept across a reload and offline, and the Heft shows the prog
   await s.countBells();
   await s.waitMenu();
   let text = await report(s);
-  assert.match(text, /^Heft von Kind\n1 Serie, 10 Aufgaben, 7 richtig \(70 %\)\n/);
+  assert.match(text, /^Heft von Kind\n1 Serie, 10 Aufgaben, 7 richtig \(70 %\), \d Fehler offen\n/);
   assert.match(text, /\nEinmaleins: \d+ automatisiert, /);
   assert.match(text, /Datei: heft\.csv im Speicher dieses Browsers/);
 
@@ -92,7 +92,7 @@ test('the rows are kept across a reload and offline, and the Heft shows the prog
   s = await openIn(page);
   await play(s, 'a', [1]);
   text = await report(s);
-  assert.match(text, /^Heft von Kind\n2 Serien, 20 Aufgaben, 16 richtig \(80 %\)\n/);
+  assert.match(text, /^Heft von Kind\n2 Serien, 20 Aufgaben, 16 richtig \(80 %\), \d Fehler offen\n/);
   assert.deepEqual(s.errors, []);
   await context.close();
 });
@@ -142,7 +142,7 @@ test('two children apart, a wrong name refused, a name removed after a question'
   await s.waitMenu();
   assert.equal(await page.$eval('#learner-name', (e) => e.textContent), 'Zoë');
   await play(s, 'd');
-  assert.match(await report(s), /^Heft von Zoë\n1 Serie, 10 Aufgaben, 10 richtig \(100 %\)\n/);
+  assert.match(await report(s), /^Heft von Zoë\n1 Serie, 10 Aufgaben, 10 richtig \(100 %\), 0 Fehler offen\n/);
 
   // Back to the first child: her record alone.
   await page.click('#learner');
@@ -152,7 +152,7 @@ test('two children apart, a wrong name refused, a name removed after a question'
   await page.click('#learner-list li:first-child .choose');
   await s.countBells();
   await s.waitMenu();
-  assert.match(await report(s), /^Heft von Kind\n1 Serie, 10 Aufgaben, 8 richtig \(80 %\)\n/);
+  assert.match(await report(s), /^Heft von Kind\n1 Serie, 10 Aufgaben, 8 richtig \(80 %\), \d Fehler offen\n/);
 
   // Zoë removed, after a question: her rows are gone, the others stay.
   await page.click('#learner');

@@ -193,6 +193,76 @@ export async function openDrill(env, {
   return screen;
 }
 
+// German voices of a device, for a stand-in speechSynthesis: Anna works on
+// the device itself, Google Deutsch is an online voice.
+export const ANNA = { name: 'Anna', lang: 'de-DE', localService: true, default: false };
+export const GOOGLE = { name: 'Google Deutsch', lang: 'de-DE', localService: false, default: false };
+
+// A `prepare` for openDrill() that puts a stand-in in place of the
+// browser's speechSynthesis (the browsers here have no voices), with
+// `voices` given 200 ms after the page asks, as browsers give them late.
+// window.spoken is its log: { text, lang, voice, rate } per utterance,
+// 'cancel' per cancel; an utterance counts as being spoken until the next
+// cancel. With `refuse`, it refuses to speak, as browsers do, until the
+// page has been touched or a key pressed: such an utterance fails with
+// `not-allowed` and is logged as { refused: text }.
+export function standInVoice(voices, { refuse = false } = {}) {
+  return (page) => page.evaluateOnNewDocument((given, refusing) => {
+    const spoken = [];
+    const listeners = [];
+    let list = [];
+    let speaking = false;
+    let touched = false;
+    window.spoken = spoken;
+    // What a browser counts as the page's first touch or key, seen before
+    // the page sees it.
+    for (const type of ['pointerup', 'touchend', 'click', 'keydown', 'mousedown']) {
+      window.addEventListener(type, (event) => { touched = touched || event.isTrusted; }, { capture: true });
+    }
+    setTimeout(() => {
+      list = given;
+      window.voicesGiven = true;
+      listeners.forEach((l) => l(new Event('voiceschanged')));
+    }, 200);
+    const synth = {
+      getVoices: () => list,
+      speak(u) {
+        if (refusing && !touched) {
+          spoken.push({ refused: u.text });
+          setTimeout(() => {
+            const event = new Event('error');
+            event.error = 'not-allowed';
+            if (u.onerror) {
+              u.onerror(event);
+            }
+            u.dispatchEvent(event);
+          });
+          return;
+        }
+        spoken.push({ text: u.text, lang: u.lang, voice: u.voice && u.voice.name, rate: u.rate });
+        speaking = true;
+      },
+      cancel() {
+        spoken.push('cancel');
+        speaking = false;
+      },
+      get speaking() { return speaking; },
+      addEventListener(type, l) {
+        if (type === 'voiceschanged') {
+          listeners.push(l);
+        }
+      },
+    };
+    Object.defineProperty(window, 'speechSynthesis', { value: synth, configurable: true });
+    window.SpeechSynthesisUtterance = class extends EventTarget {
+      constructor(text) {
+        super();
+        this.text = text;
+      }
+    };
+  }, voices, refuse);
+}
+
 // The menu options, from column 25 of their rows.
 export const MENU = [
   [1, '       Addition    (a)  '], [2, '    Subtraktion    (s)  '],
@@ -237,11 +307,15 @@ export class Screen {
     await button.tap();
   }
 
-  // What the page's keypad offers now: the names of its visible buttons.
+  // What the page's keypad offers now: the names of its visible buttons,
+  // as a screen reader has them (their label, else their text without
+  // what is hidden from it).
   async keys() {
     return this.page.$$eval('#keypad button', (buttons) => buttons
       .filter((b) => b.getBoundingClientRect().width > 0)
-      .map((b) => b.getAttribute('aria-label') || b.textContent));
+      .map((b) => b.getAttribute('aria-label') || [...b.childNodes]
+        .filter((n) => !(n.nodeType === Node.ELEMENT_NODE && n.getAttribute('aria-hidden') === 'true'))
+        .map((n) => n.textContent).join('')));
   }
 
   // The characters of `len` cells from (row, col), both counted from 1.
@@ -375,6 +449,23 @@ export function solve({ first, op, second }) {
     case 'x': return first * second;
     default: return Math.trunc(first / second);
   }
+}
+
+// The first line of heft.csv, with its byte-order mark.
+export const HEFT_HEADER = '\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n';
+
+// `n` rows of heft.csv for the child `name`, all right, a series of ten
+// every few minutes from December 1st, 2026: another device's record to
+// take in.
+export function heftRows(name, n, from = 0) {
+  const out = [];
+  const at = (ms) => new Date(Date.UTC(2026, 11, 1, 8) + ms).toISOString().replace('T', ' ').slice(0, 19);
+  for (let i = from; i < from + n; i++) {
+    const a = 1 + (i % 10);
+    const b = 1 + (Math.floor(i / 10) % 10);
+    out.push(`${at(i * 20000)};${name};${at(Math.floor(i / 10) * 200000)};;m;${1 + (i % 10)};${a} x ${b};${a * b};${a * b};ja;2\r\n`);
+  }
+  return out;
 }
 
 // The record as the page keeps it: the rows in the browser's IndexedDB

@@ -1,6 +1,11 @@
 // Task sets on the web edition: a link that carries one, the settings
-// dialog that builds one, and a link whose set the program refuses.
+// dialog that builds one and opens on the set in use, a link whose set the
+// program refuses, and the standard drill's link.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { openDrill, solve, startBrowser } from './page.mjs';
 
@@ -59,7 +64,7 @@ test('a link whose set breaks a rule shows the program\'s message and the standa
   const s = await openDrill(env, { url: `${env.url}#aufgaben=a5,m3` });
   await s.page.waitForSelector('#notice[open]');
   const message = await s.page.$eval('#notice-text', (p) => p.textContent);
-  assert.equal(message, 'kopfrechnen: Aufgaben: „a5“: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20');
+  assert.equal(message, 'kopfrechnen: Aufgaben: „a5“: die Zahl nach a muss von 10 bis 100 gehen oder ein voller Hunderter bis 1000 sein, zum Beispiel a20 oder a1000');
   // The standard drill: nothing below the menu, and its draws.
   assert.equal(await s.row(9), '');
   assert.equal(await s.page.evaluate(() => window.location.hash), '');
@@ -218,6 +223,151 @@ test('the settings dialog offers the forms of each operation and writes their co
   await s.page.click('#settings-apply');
   await s.waitMenu();
   await s.waitText(9, 1, 'Plan: plus bis 100 mit Übergang, eine Zahl fehlt,');
+  assert.deepEqual(s.errors, []);
+  await context.close();
+});
+
+// Opens the settings and waits until they show the code.
+async function openSettings(s) {
+  await s.page.click('#open-settings');
+  await s.page.waitForSelector('#settings[open]');
+  await s.until(async () => (await code(s)) !== '', 'the code shown');
+}
+const code = (s) => s.page.$eval('#settings-code', (o) => o.value);
+
+// The menu's plan line, from row 9 on as long as it runs.
+async function planLine(s) {
+  const rows = [];
+  for (let r = 9; r <= 12 && (await s.row(r)) !== ''; r++) {
+    rows.push(await s.row(r));
+  }
+  return rows.join(' ');
+}
+
+// What a phone's camera reads off the QR code the dialog shows.
+async function scanned(s) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kopfrechnen-qr-'));
+  try {
+    const png = path.join(dir, 'qr.png');
+    await (await s.page.$('#settings-qr')).screenshot({ path: png });
+    return execFileSync('zbarimg', ['-q', '--raw', png], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).trim();
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Sets the program takes, as a link may carry them, and their code in the
+// one form the program writes: years 1 to 3, every form, two rules of one
+// operation side by side, a bound the dialog's list does not offer.
+const SETS = [
+  ['a10e', 'a10e'], ['a37', 'a37'], ['a100up,s20p,m2.5.10p', 'a100up,s20p,m2.5.10p'],
+  ['m1-10,m3-9z', 'm1-10,m3-9z'], ['d2-9r', 'd2-9r'], ['a1000h,s1000', 'a1000h,s1000'],
+  ['d2-9r,d2.5z,d1-10p', 'd1-10p,d2.5z,d2-9r'], ['a500o,s300u,m3.4.5.6.7.8.9zp', 'a500o,s300u,m3-9zp'],
+  ['m11-20,a1000z', 'a1000z,m11-20'],
+];
+
+test('the dialog opens on the set in use: its controls, code, link and QR code; Übernehmen without a change keeps it', async () => {
+  const context = await env.browser.createBrowserContext();
+  for (const [linked, written] of SETS) {
+    const s = await openDrill(env, { context, url: `${env.url}#aufgaben=${linked}` });
+    await s.waitText(9, 1, 'Plan: ');
+    const plan = await planLine(s);
+    await openSettings(s);
+    assert.equal(await code(s), written, linked);
+    const link = `${env.url}#aufgaben=${written}`;
+    assert.equal(await s.page.$eval('#settings-link', (i) => i.value), link);
+    assert.equal(await scanned(s), link, `${linked}: the QR code read`);
+    // The set in words, as the menu's plan line has it.
+    assert.equal(await s.page.$eval('#settings-words', (p) => p.textContent), plan);
+    if (linked === 'a10e') {
+      const plus = await s.page.$eval('#settings fieldset[data-op="a"]', (f) => ({
+        on: f.querySelector('[name="on"]').checked, bis: f.querySelector('[name="bis"]').value,
+        form: f.querySelector('[name="form"]').value, crossing: f.querySelector('[name="ue"]').disabled,
+      }));
+      assert.deepEqual(plus, { on: true, bis: '10', form: 'e', crossing: true });
+    }
+    await s.page.click('#settings-apply');
+    await s.page.waitForSelector('#settings:not([open])');
+    await s.countBells();
+    await s.waitMenu();
+    assert.equal(await planLine(s), plan, `${linked}: the set kept`);
+    assert.equal(await s.page.evaluate(() => decodeURIComponent(window.location.hash)), `#aufgaben=${written}`);
+    assert.deepEqual(s.errors, []);
+    await s.page.close();
+  }
+  await context.close();
+});
+
+test('the dialog offers the rules of year 3, and a set the program refuses shows its reason', async () => {
+  const context = await env.browser.createBrowserContext();
+  const s = await openDrill(env, { context });
+  await openSettings(s);
+  const plus = '#settings fieldset[data-op="a"]';
+  const form = (value) => s.page.$eval(`${plus} [name="form"] option[value="${value}"]`, (o) => o.disabled);
+  // Ergänzen zum Hunderter from 200 on.
+  assert.equal(await form('h'), true, 'h below 200');
+  await s.page.select(`${plus} [name="bis"]`, '1000');
+  assert.equal(await form('h'), false, 'h up to 1000');
+  await s.page.select(`${plus} [name="form"]`, 'h');
+  await s.until(async () => (await code(s)) === 'a1000h', `a1000h: ${await code(s)}`);
+  // Back below 200 with h chosen: the program's reason, nothing to apply.
+  await s.page.select(`${plus} [name="bis"]`, '100');
+  await s.until(async () => (await code(s)).includes('gibt es erst ab a200'), `the reason: ${await code(s)}`);
+  assert.equal(await s.page.$eval('#settings-apply', (b) => b.disabled), true);
+  assert.equal(await s.page.$eval('#settings-qr', (c) => c.hidden), true);
+  await s.page.select(`${plus} [name="bis"]`, '1000');
+  // Minus to 1000; the times table with tens, rows 3 to 9; division with
+  // remainder, rows 2 to 9: each kind's rows shown once it is on.
+  await s.page.click('#settings fieldset[data-op="s"] [name="on"]');
+  await s.page.select('#settings fieldset[data-op="s"] [name="bis"]', '1000');
+  const kind = (op, sorte) => `#settings fieldset[data-op="${op}"] .sorte[data-sorte="${sorte}"]`;
+  for (const [op, sorte, rows] of [['m', 'z', [3, 4, 5, 6, 7, 8, 9]], ['d', 'r', [2, 3, 4, 5, 6, 7, 8, 9]]]) {
+    assert.equal(await s.page.$eval(`${kind(op, sorte)} .rows`, (r) => r.getBoundingClientRect().height), 0, 'rows hidden while off');
+    await s.page.click(`${kind(op, sorte)} [name="on"]`);
+    for (const row of rows) {
+      await s.page.click(`${kind(op, sorte)} [name="row"][value="${row}"]`);
+    }
+  }
+  // Division with remainder takes no missing number; its rows are 2 to 10.
+  assert.equal(await s.page.$(`${kind('d', 'r')} [name="p"]`), null);
+  assert.deepEqual(await s.page.$$eval(`${kind('d', 'r')} [name="row"]`, (bs) => bs.map((b) => Number(b.value))),
+    [2, 3, 4, 5, 6, 7, 8, 9, 10]);
+  await s.until(async () => (await code(s)) === 'a1000h,s1000,m3-9z,d2-9r', `the code: ${await code(s)}`);
+  await s.page.click('#settings-apply');
+  await s.waitMenu();
+  await s.until(async () => (await planLine(s)) === 'Plan: Ergänzen zum Hunderter, bis 1000, minus bis 1000, mal mit '
+    + 'Zehnerzahlen, Reihen 3 bis 9, geteilt durch 2 bis 9, mit Rest', `the set applied: ${await planLine(s)}`);
+  assert.deepEqual(s.errors, []);
+  await context.close();
+});
+
+// A standard sheet's QR code opens the page with #aufgaben=standard.
+test('the link #aufgaben=standard starts the standard drill and forgets the set remembered', async () => {
+  const context = await env.browser.createBrowserContext();
+  const s = await openDrill(env, { context, url: `${env.url}#aufgaben=m3` });
+  await s.waitText(9, 1, 'Plan: Einmaleins 3');
+  await s.page.goto(`${env.url}#aufgaben=standard`);
+  await s.page.reload();
+  await s.countBells();
+  await s.waitMenu();
+  await s.until(async () => (await s.row(9)) === '', 'the standard drill');
+  assert.equal(await s.page.evaluate(() => window.location.hash), '', 'the address without a set');
+  await s.type('a');
+  const task = await s.waitTask(1);
+  assert.ok(task.op === '+' && task.first <= 50 && task.second <= 50, `${task.first} + ${task.second}`);
+  // Opened again without the fragment: the set stays forgotten.
+  await s.page.goto(env.url);
+  await s.countBells();
+  await s.waitMenu();
+  assert.equal(await s.row(9), '');
+  // Opened in the page that runs a set, as a link followed there.
+  await s.page.evaluate(() => { window.location.hash = '#aufgaben=m3'; });
+  await s.countBells();
+  await s.waitText(9, 1, 'Plan: Einmaleins 3');
+  await s.page.evaluate(() => { window.location.hash = '#aufgaben=standard'; });
+  await s.countBells();
+  await s.until(async () => (await s.row(9)) === '', 'the standard drill after the link');
+  await s.waitMenu();
   assert.deepEqual(s.errors, []);
   await context.close();
 });

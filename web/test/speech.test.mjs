@@ -5,69 +5,36 @@
 // utterance, with its text, language, voice and rate, and every cancel.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { germanVoice, spokenTask } from '../speech.js';
-import { openDrill, solve, startBrowser } from './page.mjs';
+import { germanVoice } from '../speech.js';
+import { ANNA, GOOGLE, openDrill, solve, standInVoice, startBrowser } from './page.mjs';
 
 let env;
 before(async () => { env = await startBrowser(); });
 after(async () => { await env.close(); });
 
-const ANNA = { name: 'Anna', lang: 'de-DE', localService: true, default: false };
-const GOOGLE = { name: 'Google Deutsch', lang: 'de-DE', localService: false, default: false };
 const SAMANTHA = { name: 'Samantha', lang: 'en-US', localService: true, default: true };
 const ANNA_AT = { name: 'Anna (Österreich)', lang: 'de-AT', localService: true, default: true };
 
-// Puts the stand-in in place of the browser's speechSynthesis in `page`,
-// with `voices` given 200 ms after the page asks. window.spoken is the
-// log: { text, lang, voice, rate } per utterance, 'cancel' per cancel.
-// An utterance counts as being spoken until the next cancel.
-function standIn(voices) {
-  return (page) => page.evaluateOnNewDocument((given) => {
-    const spoken = [];
-    const listeners = [];
-    let list = [];
-    let speaking = false;
-    window.spoken = spoken;
-    setTimeout(() => {
-      list = given;
-      window.voicesGiven = true;
-      listeners.forEach((l) => l(new Event('voiceschanged')));
-    }, 200);
-    const synth = {
-      getVoices: () => list,
-      speak(u) {
-        spoken.push({ text: u.text, lang: u.lang, voice: u.voice && u.voice.name, rate: u.rate });
-        speaking = true;
-      },
-      cancel() {
-        spoken.push('cancel');
-        speaking = false;
-      },
-      get speaking() { return speaking; },
-      addEventListener(type, l) {
-        if (type === 'voiceschanged') {
-          listeners.push(l);
-        }
-      },
-    };
-    Object.defineProperty(window, 'speechSynthesis', { value: synth, configurable: true });
-    window.SpeechSynthesisUtterance = class {
-      constructor(text) { this.text = text; }
-    };
-  }, voices);
-}
-
-// The drill opened with the stand-in's `voices`, in a context of its own,
-// so that nothing the page remembered in another test is there.
-async function open(voices) {
+// The drill opened with the stand-in's `voices` (standInVoice()), in a
+// context of its own, so that nothing the page remembered in another test
+// is there.
+async function open(voices, options) {
   const context = await env.browser.createBrowserContext();
-  const s = await openDrill(env, { context, prepare: standIn(voices) });
+  const s = await openDrill(env, { context, prepare: standInVoice(voices, options) });
   s.context = context;
   return s;
 }
 
-// The utterances alone, without the cancels.
-const utterances = (log) => log.filter((u) => u !== 'cancel');
+// The utterances alone, without the cancels and what was refused.
+const utterances = (log) => log.filter((u) => typeof u === 'object' && 'text' in u);
+
+// What the menu is said as: with a keyboard, each choice with its key; on
+// a touch device, whose keypad shows words and no letters, the keypad's
+// words alone.
+const MENU_SAID = ['Wähle eine Rechenart.', 'Addition: Taste a.', 'Subtraktion: Taste s.',
+  'Multiplikation: Taste m.', 'Division: Taste d.', 'gemischt: Taste g.', 'Ende: Taste e.'];
+const MENU_SAID_TOUCH = ['Wähle eine Rechenart.', 'Addition.', 'Subtraktion.', 'Multiplikation.', 'Division.',
+  'gemischt.', 'Ende.'];
 
 // The texts said since `from` in the log of the page of `s`.
 async function said(s, from = 0) {
@@ -85,14 +52,7 @@ async function toggle(s) {
   await s.page.click('#vorlesen');
 }
 
-test('what a task and its gap are called aloud, and which voice reads', () => {
-  for (const [task, words] of [
-    ['7 + 5 =', '7 plus 5'], ['12 - 5 =', '12 minus 5'], ['7 x 3 =', '7 mal 3'],
-    ['20 : 4 =', '20 geteilt durch 4'], ['7 + __ = 12', '7 plus wie viel ist 12'],
-    ['__ x 4 = 12', 'wie viel mal 4 ist 12'], ['  37 + __ =  40 ', '37 plus wie viel ist 40'],
-  ]) {
-    assert.equal(spokenTask(task), words, task);
-  }
+test('which voice reads', () => {
   for (const [voices, want] of [
     [[ANNA], 'Anna'], [[], null], [[SAMANTHA], null], [[GOOGLE], null],
     [[GOOGLE, SAMANTHA, ANNA_AT, ANNA], 'Anna'], [[SAMANTHA, ANNA_AT], 'Anna (Österreich)'],
@@ -101,6 +61,42 @@ test('what a task and its gap are called aloud, and which voice reads', () => {
   ]) {
     assert.equal(germanVoice(voices)?.name ?? null, want, JSON.stringify(voices));
   }
+});
+
+// A task as a person reads its row aloud (from column 4): its numbers,
+// its signs in words, a gap as "wie viel", the remainder's R as "Rest";
+// a closing "=" with nothing after it (the result asked) is left out.
+function heard(row) {
+  const words = { '+': 'plus', '-': 'minus', x: 'mal', ':': 'geteilt durch', '=': 'ist', R: 'Rest' };
+  const tokens = row.slice(3).trim().split(/ +/);
+  if (tokens[tokens.length - 1] === '=') {
+    tokens.pop();
+  }
+  return tokens.map((t) => (/^_+$/.test(t) ? 'wie viel' : words[t] || t)).join(' ');
+}
+
+test('each task is said as its row shows it: a gap as "wie viel", a remainder as "Rest wie viel"', async () => {
+  const s = await open([ANNA]);
+  await s.page.goto(`${env.url}#aufgaben=a20p,m2.5.10p,d2-9r`);
+  await s.countBells();
+  await s.waitText(9, 1, 'Plan: ');
+  await toggle(s);
+  await waitSaid(s, 'Ende: Taste e.');
+  await s.type('g');
+  const kinds = new Set();
+  for (let k = 1; k <= 10; k++) {
+    await s.until(async () => (await s.cursor())[0] === k && /[_=]/.test(await s.row(k)), `task ${k} waiting`);
+    const row = await s.row(k);
+    const text = `${heard(row)}?`;
+    await waitSaid(s, text);
+    kinds.add(row.includes(' R ') ? 'Rest' : row.includes('_') ? 'gap' : 'result');
+    // Any answer: a verdict follows.
+    const at = (await said(s)).length;
+    await s.type(row.includes(' R ') ? '1R1\r' : '1\r');
+    await s.until(async () => utterances(await said(s, at)).some((u) => /^(sehr gut|falsch)\.$/.test(u.text)), `task ${k}'s verdict said`);
+  }
+  assert.ok(kinds.has('Rest'), `a remainder among the tasks: ${[...kinds]}`);
+  await s.context.close();
 });
 
 test('the switch is there only with a German voice of the device', async () => {
@@ -126,8 +122,7 @@ test('a whole series is read aloud, and speech never holds the child up', async 
   assert.equal(await s.page.$eval('#vorlesen', (b) => b.getAttribute('aria-pressed')), 'true');
   await waitSaid(s, 'Ende: Taste e.');
   const menu = utterances(await said(s)).map((u) => u.text);
-  assert.deepEqual(menu, ['Wähle eine Rechenart.', 'Addition: Taste a.', 'Subtraktion: Taste s.',
-    'Multiplikation: Taste m.', 'Division: Taste d.', 'gemischte Aufgaben: Taste g.', 'Ende: Taste e.']);
+  assert.deepEqual(menu, MENU_SAID);
 
   await s.type('m');
   const words = { '+': 'plus', '-': 'minus', x: 'mal', ':': 'geteilt durch' };
@@ -220,5 +215,109 @@ test('the switch is remembered, and off, a hidden tab and the end are silent', a
   await s.waitText(20, 50, 'good bye');
   await s.until(async () => (await said(s, at)).includes('cancel'), 'the voice stopped at the end');
   assert.deepEqual(utterances(await said(s, at)), []);
+  await s.context.close();
+});
+
+// A browser refuses to speak before the page's first touch or key, after a
+// reload too; the stand-in does the same. What was refused is said on the
+// first touch anywhere, the terminal's included, and on the first key.
+test('after a reload with Vorlesen on, the menu the browser refused is said on the first touch or key', async () => {
+  for (const { device, first, want } of [
+    { device: null, first: 'a click on the terminal', want: MENU_SAID },
+    { device: null, first: 'a key', want: MENU_SAID },
+    { device: 'Pixel 5', first: 'a tap on the terminal', want: MENU_SAID_TOUCH },
+    { device: 'iPad landscape', first: 'a tap beside the keypad', want: MENU_SAID_TOUCH },
+  ]) {
+    const what = `${device || 'desktop'}, ${first}`;
+    const browser = device ? await env.touch() : env.browser;
+    const context = await browser.createBrowserContext();
+    const s = await openDrill(env, { device, context, prepare: standInVoice([ANNA], { refuse: true }) });
+    await s.page.evaluate(() => window.localStorage.setItem('kopfrechnen.vorlesen', '1'));
+    await s.page.reload();
+    await s.countBells();
+    await s.waitMenu();
+    await s.page.waitForSelector('#vorlesen[aria-pressed="true"]:not([hidden])');
+    // The voices came, and the menu waits: nothing is said (a browser
+    // that asks is refused; one that says beforehand is not asked).
+    await s.page.waitForFunction(() => window.voicesGiven);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.deepEqual(utterances(await said(s)), [], `${what}: nothing said before it`);
+    if (first === 'a key') {
+      await s.page.keyboard.press('x');
+      await s.waitText(7, 49, 'x');
+    } else if (first === 'a tap beside the keypad') {
+      await s.page.touchscreen.tap(3, 3);
+    } else if (device) {
+      await (await s.page.$('.xterm-screen')).tap();
+    } else {
+      await s.page.click('.xterm-screen');
+    }
+    await s.until(async () => utterances(await said(s)).length >= want.length, `${what}: the menu said`);
+    assert.deepEqual(utterances(await said(s)).map((u) => u.text), want, what);
+    // Then on as always: the first task.
+    const at = (await said(s)).length;
+    if (device) {
+      await s.tap('Addition');
+    } else {
+      await s.type('a');
+    }
+    const task = await s.waitTask(1);
+    await waitSaid(s, `${task.first} plus ${task.second}?`, at);
+    await context.close();
+  }
+});
+
+test('on a touch device the menu is said as its keypad shows it, and with the keys once a keyboard types', async () => {
+  const context = await (await env.touch()).createBrowserContext();
+  const s = await openDrill(env, { device: 'iPad', context, prepare: standInVoice([ANNA]) });
+  await (await s.page.waitForSelector('#vorlesen:not([hidden])')).tap();
+  await s.until(async () => utterances(await said(s)).length >= MENU_SAID_TOUCH.length, 'the menu said');
+  assert.deepEqual(utterances(await said(s)).map((u) => u.text), MENU_SAID_TOUCH);
+  // A keyboard on the tablet: a key that is no choice, then the switch
+  // off and on again, which says the menu anew.
+  await s.page.keyboard.press('x');
+  await s.waitText(7, 49, 'x');
+  const at = (await said(s)).length;
+  await (await s.page.$('#vorlesen')).tap();
+  await s.page.waitForSelector('#vorlesen[aria-pressed="false"]');
+  await (await s.page.$('#vorlesen')).tap();
+  await s.until(async () => utterances(await said(s, at)).length >= MENU_SAID.length, 'the menu said again');
+  assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), MENU_SAID);
+  await context.close();
+});
+
+// In a practice series, after "falsch" the right task is said once, the
+// child copies it, and the next task comes; a menu with a note (no open
+// mistakes) says the note first.
+test('after "falsch" in a practice series the right task is said once, and a menu\'s note before its choices', async () => {
+  const s = await open([ANNA]);
+  await toggle(s);
+  await waitSaid(s, 'Ende: Taste e.');
+  let at = (await said(s)).length;
+  await s.page.click('#practise-mistakes');
+  await s.until(async () => utterances(await said(s, at)).length >= MENU_SAID.length + 1, 'the menu said anew');
+  assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), ['Keine offenen Fehler.', ...MENU_SAID]);
+
+  await s.page.click('#practise');
+  await s.countBells();
+  await s.waitMenu();
+  await s.type('m');
+  const task = await s.waitTask(1);
+  at = (await said(s)).length;
+  await s.type(`${solve(task) + 1}\r`);
+  await s.waitText(1, 55, 'falsch');
+  const right = `${task.first} mal ${task.second} ist ${solve(task)}.`;
+  await s.until(async () => utterances(await said(s, at)).length >= 2, 'the verdict and the right task said');
+  assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), ['falsch.', right]);
+  // A wrong copy is asked again, unsaid; the right one brings the next task.
+  await s.waitText(1, 30, `richtig: ${solve(task)}`);
+  await s.type(`${solve(task) + 2}\r`);
+  await s.waitCursor(1, 23);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.deepEqual(utterances(await said(s, at)).map((u) => u.text), ['falsch.', right]);
+  await s.type(`${solve(task)}\r`);
+  const next = await s.waitTask(2);
+  await waitSaid(s, `${next.first} mal ${next.second}?`, at);
+  assert.equal(utterances(await said(s, at)).filter((u) => u.text === right).length, 1, 'the right task said once');
   await s.context.close();
 });

@@ -8,26 +8,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { Screen, collectErrors, solve, startBrowser, storedRecord } from './page.mjs';
-
-const HEADER = '\ufeffZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n';
+import {
+  HEFT_HEADER as HEADER, Screen, collectErrors, heftRows as rows, solve, startBrowser, storedRecord,
+} from './page.mjs';
 
 let env;
 before(async () => { env = await startBrowser(); });
 after(async () => { await env.close(); });
-
-// `n` rows of `name`, a series of ten every few minutes from December 1st.
-function rows(name, n, from = 0) {
-  const out = [];
-  for (let i = from; i < from + n; i++) {
-    const t = new Date(Date.UTC(2026, 11, 1, 8) + i * 20000).toISOString().replace('T', ' ').slice(0, 19);
-    const serie = new Date(Date.UTC(2026, 11, 1, 8) + Math.floor(i / 10) * 200000).toISOString().replace('T', ' ').slice(0, 19);
-    const a = 1 + (i % 10);
-    const b = 1 + (Math.floor(i / 10) % 10);
-    out.push(`${t};${name};${serie};;m;${1 + (i % 10)};${a} x ${b};${a * b};${a * b};ja;2\r\n`);
-  }
-  return out;
-}
 
 // Opens the drill in `page` and waits for its menu.
 async function openIn(page) {
@@ -74,7 +61,7 @@ test('the rows of localStorage move into the store at the first start, once, als
   s = new Screen(page, [], s.errors);
   await s.countBells();
   await s.waitMenu();
-  assert.match(await report(page), /^Heft von Kind\n3 Serien, 30 Aufgaben, 30 richtig \(100 %\)\n/);
+  assert.match(await report(page), /^Heft von Kind\n3 Serien, 30 Aufgaben, 30 richtig \(100 %\), 0 Fehler offen\n/);
   assert.equal(await storedRecord(page), old.slice(HEADER.length));
   assert.equal(await page.evaluate(() => localStorage.getItem('kopfrechnen.heft')), null);
 
@@ -177,7 +164,7 @@ test('the children of a class file taken in appear in "Wer übt?"', async () => 
   await page.waitForSelector('#heft-view:not([open])');
   await page.click('#learner');
   await page.waitForSelector('#learners[open]');
-  assert.deepEqual(await page.$$eval('#learner-list .choose', (bs) => bs.map((b) => b.textContent)), ['Ada', 'Ben', 'Kind', 'Zoë']);
+  assert.deepEqual(await page.$$eval('#learner-list .choose', (bs) => bs.map((b) => b.textContent)), ['Ada', 'Ben', 'Zoë']);
   fs.rmSync(folder, { recursive: true, force: true });
   await context.close();
 });
@@ -213,7 +200,7 @@ test('rows added one by one go into a block once there are enough, read in piece
   const seen = await page.evaluate(async (url, all) => {
     const { heftStore } = await import(url);
     for (const row of all) {
-      const why = await heftStore.heftAnhaengen(row);
+      const why = await heftStore.recordAppend(row);
       if (why) {
         throw new Error(why);
       }
@@ -225,7 +212,7 @@ test('rows added one by one go into a block once there are enough, read in piece
     const read = async () => {
       const into = new Uint8Array(65536);
       const parts = [];
-      for (let n = await heftStore.heftTeil(true, into); n > 0; n = await heftStore.heftTeil(false, into)) {
+      for (let n = await heftStore.recordPiece(true, into); n > 0; n = await heftStore.recordPiece(false, into)) {
         parts.push(into.slice(0, n));
       }
       return new Blob(parts).text();
@@ -234,11 +221,11 @@ test('rows added one by one go into a block once there are enough, read in piece
     // A rewrite: the same rows again, written in pieces of the program's,
     // and put in place.
     const bytes = new TextEncoder().encode(text);
-    await heftStore.heftSperren();
+    await heftStore.recordLock();
     for (let at = 0; at < bytes.length; at += 50000) {
-      await heftStore.heftSchreiben(bytes.subarray(at, at + 50000));
+      await heftStore.recordWrite(bytes.subarray(at, at + 50000));
     }
-    const why = await heftStore.heftErsetzen(true);
+    const why = await heftStore.recordReplace(true);
     return { text, why, again: await read() };
   }, module, added);
   assert.equal(seen.text, added.join(''), 'every row once, in its order');

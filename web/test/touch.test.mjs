@@ -22,7 +22,13 @@ async function layout(s) {
       view: { width: window.visualViewport.width, height: window.visualViewport.height },
       terminal: box(window.term.element.querySelector('.xterm-screen')),
       keypad: buttons.length ? box(document.getElementById('keypad')) : null,
-      buttons: buttons.map((b) => ({ name: b.getAttribute('aria-label') || b.textContent, ...box(b) })),
+      // Each button's name, as a screen reader has it.
+      buttons: buttons.map((b) => ({
+        name: b.getAttribute('aria-label') || [...b.childNodes]
+          .filter((n) => !(n.nodeType === Node.ELEMENT_NODE && n.getAttribute('aria-hidden') === 'true'))
+          .map((n) => n.textContent).join(''),
+        ...box(b),
+      })),
       fontSize: window.term.options.fontSize,
       scrolls: document.documentElement.scrollWidth > window.innerWidth || document.documentElement.scrollHeight > window.innerHeight,
     };
@@ -229,9 +235,14 @@ test('every button holds its words and stays in view, upright and turned', async
           if (r.width === 0) {
             continue;
           }
-          const words = document.createRange();
-          words.selectNodeContents(b);
-          const text = words.getBoundingClientRect();
+          // The words shown: all but a word for screen readers alone.
+          const boxes = [...b.childNodes].filter((n) => !(n.classList && n.classList.contains('visually-hidden')))
+            .flatMap((n) => {
+              const words = document.createRange();
+              words.selectNode(n);
+              return [...words.getClientRects()].filter((w) => w.width > 0);
+            });
+          const text = { width: Math.max(...boxes.map((w) => w.right)) - Math.min(...boxes.map((w) => w.left)) };
           const name = b.getAttribute('aria-label') || b.textContent;
           if (text.width > r.width + 0.5 || b.scrollWidth > b.clientWidth + 1) {
             found.push(`${name}: its words ${Math.round(text.width)} px in ${Math.round(r.width)} px`);

@@ -1,7 +1,12 @@
-// The drill state, and the rules that set up and judge one task.
+// The drill state, and the rules that set up one task: the standard
+// drill's draws, or those of a set, of the mistakes or of practice.
 #include "drill.h"
 
+#include "../console/console.h"
+#include "seite.h"
+
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -18,6 +23,16 @@ std::time_t kalenderzeit()
 } // namespace
 
 std::time_t (*uhr)() = kalenderzeit;
+
+namespace {
+// The steady clock's ticks.
+unsigned long long ticks()
+{
+    return static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+} // namespace
+
+unsigned long long (*feine_uhr)() = ticks;
 
 // Seeds the generator from the clock, cut to 32 bits. Both seedings of a
 // task read the clock, so tasks set within the same second draw the same.
@@ -44,8 +59,7 @@ std::vector<Aufgabe> uebungsliste;
 // from it.
 void ziehung_starten(const Plan& plan)
 {
-    auto fein = std::chrono::steady_clock::now().time_since_epoch().count();
-    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(uhr()) ^ static_cast<unsigned>(fein));
+    plan_ziehung_starten(ziehung, plan, static_cast<unsigned>(uhr()) ^ static_cast<unsigned>(feine_uhr()));
     gestartet = true;
 }
 
@@ -59,7 +73,7 @@ Aufgabe fehler_ziehen()
     }
     if (static_cast<std::size_t>(k) <= fehlerliste.size())
         return fehlerliste[static_cast<std::size_t>(k) - 1];
-    bool arten[5] = {};
+    bool arten[RECHENART_ENDE] = {};
     for (const Aufgabe& aufgabe : fehlerliste)
         arten[aufgabe.art] = true;
     return plan_ziehen_unter(ziehung, arten);
@@ -104,6 +118,11 @@ void ueben_vorgeben(std::function<PlanStand(const Aufgabe&)> stand)
         ziehung_starten(Plan{});
 }
 
+bool serie_uebt()
+{
+    return ueben || T == TASTE_FEHLER;
+}
+
 void serie_beginnen()
 {
     if (gestartet)
@@ -123,41 +142,68 @@ Aufgabe neue_aufgabe(int operand[2], int& limit)
         return aufgabe;
     }
     saeen();
-    z = static_cast<short>(std::rand() % 4 + 1);
-    switch (T) {
-    case 'a': z = 1; break;
-    case 's': z = 2; break;
-    case 'm': z = 3; break;
-    case 'd': z = 4; break;
-    default: break; // g: the drawn operation stands
-    }
-    limit = (z == 1 || z == 2) ? 50 : 10;
+    z = static_cast<short>(std::rand() % (RECHENART_ENDE - PLUS) + PLUS);
+    // The keys a, s, m and d fix the operation; with g the drawn one stands.
+    if (short fest = rechenart_buchstabe(T))
+        z = fest;
+    limit = rechenart(z).standard;
     saeen();
     for (i = 0; i < 2; ++i)
         operand[i] = std::rand() % limit + 1;
-    if (z == 2 && operand[0] < operand[1]) {
+    if (z == MINUS && operand[0] < operand[1]) {
         temp = operand[0];
         operand[0] = operand[1];
         operand[1] = temp;
     }
-    if (z == 4) {
+    if (z == GETEILT) {
         Res = operand[0] * operand[1];
         operand[0] = Res;
     }
     return Aufgabe{z, operand[0], operand[1], ERGEBNIS};
 }
 
-int luecke(const Aufgabe& aufgabe)
+int luecke(const Aufgabe& aufgabe, int stelle)
 {
-    return plan_luecke(ziehung, aufgabe);
+    return plan_luecke(ziehung, aufgabe, stelle);
 }
 
-const char* rechenzeichen()
+void erzaehlen(const char* was, const std::string& felder)
 {
-    return RECHENARTEN[z >= PLUS && z <= MAL ? z : static_cast<short>(GETEILT)].text;
+    con_tell(std::string("{\"was\":") + seite_json(was) + (felder.empty() ? "" : "," + felder) + "}");
 }
 
-int erwartet(const int operand[2])
+Zeilenspalten zeilenspalten()
 {
-    return Aufgabe{z, operand[0], operand[1], ERGEBNIS}.ergebnis();
+    // The digits of the widest second number, result and remainder the
+    // series may show: the standard drill's two and three, or wider for a
+    // set's (or a mistake's) larger numbers, to the widest a rule has;
+    // a wider number from elsewhere just reaches further, as a long answer
+    // does.
+    int breit[4] = {0, 2, 3, 0};
+    const int oben[4] = {0, 3, 4, 2};
+    auto dazu = [&](int stelle, int n) { breit[stelle] = std::max(breit[stelle], std::min(n, oben[stelle])); };
+    auto ziffern = [](int n) { return static_cast<int>(std::to_string(n < 0 ? 0 : n).size()); };
+    if (mit_plan || T == TASTE_FEHLER || ueben) {
+        for (int stelle : {ZWEITE, ERGEBNIS, REST})
+            dazu(stelle, plan_breite(ziehung, stelle));
+        for (const std::vector<Aufgabe>* liste : {&fehlerliste, &uebungsliste})
+            for (const Aufgabe& a : *liste)
+                for (int stelle : {ZWEITE, ERGEBNIS, REST})
+                    if (stelle != REST || a.mit_rest)
+                        dazu(stelle, ziffern(a.zahl(stelle)));
+    }
+    // Everything keeps left of the verdict in column 30, a blank between:
+    // where the widest row would reach further, the task stands further
+    // left (the first number has room to column 4).
+    const int ende = SPALTE_ZWEITE + breit[ZWEITE] - 2 + 3 + breit[ERGEBNIS] + (breit[REST] ? 3 + breit[REST] : 0);
+    const short links = static_cast<short>(std::max(0, ende - (SPALTE_SEHR_GUT - 1)));
+    Zeilenspalten s;
+    s.stelle[ERSTE] = static_cast<short>(SPALTE_ERSTE - links);
+    s.stelle[ZWEITE] = static_cast<short>(SPALTE_ZWEITE + breit[ZWEITE] - 2 - links);
+    s.antwort = static_cast<short>(s.stelle[ZWEITE] + 3);
+    s.stelle[ERGEBNIS] = static_cast<short>(s.antwort + breit[ERGEBNIS]);
+    s.stelle[REST] = static_cast<short>(s.stelle[ERGEBNIS] + 3 + breit[REST]);
+    s.leeren = static_cast<short>(s.stelle[ZWEITE] + 2);
+    s.leeren_breit = static_cast<short>(breit[ERGEBNIS] + 4);
+    return s;
 }

@@ -32,35 +32,35 @@ namespace {
 
 // The reason for errno in German where the drill tells it apart, else in
 // the system's words.
-std::string grund(int code)
+std::string reason_of(int code)
 {
     switch (code) {
     case ENOSPC:
-        return heft_grund(HeftGrund::PLATZ);
+        return datei_grund(DateiGrund::PLATZ);
 #ifdef EDQUOT
     case EDQUOT:
-        return heft_grund(HeftGrund::KONTINGENT);
+        return datei_grund(DateiGrund::KONTINGENT);
 #endif
     case EACCES:
     case EPERM:
-        return heft_grund(HeftGrund::RECHTE);
+        return datei_grund(DateiGrund::RECHTE);
     case EROFS:
-        return heft_grund(HeftGrund::SCHREIBSCHUTZ);
+        return datei_grund(DateiGrund::SCHREIBSCHUTZ);
     case EIO:
-        return heft_grund(HeftGrund::EA);
+        return datei_grund(DateiGrund::EA);
     case ENOENT:
     case ENOTDIR:
-        return heft_grund(HeftGrund::FEHLT);
+        return datei_grund(DateiGrund::FEHLT);
     case EISDIR:
-        return heft_grund(HeftGrund::ORDNER);
+        return datei_grund(DateiGrund::ORDNER);
     default:
         return std::strerror(code);
     }
 }
 
-std::string grund()
+std::string reason_now()
 {
-    return grund(errno);
+    return reason_of(errno);
 }
 
 // Makes the folders of `pfad` up to its last '/', as mkdir -p does, for
@@ -123,35 +123,35 @@ std::string not_regular(int fd)
 {
     struct stat st;
     if (fstat(fd, &st) != 0)
-        return grund();
+        return reason_now();
     if (S_ISREG(st.st_mode))
         return "";
-    return heft_grund(S_ISDIR(st.st_mode) ? HeftGrund::ORDNER : HeftGrund::KEINE_DATEI);
+    return datei_grund(S_ISDIR(st.st_mode) ? DateiGrund::ORDNER : DateiGrund::KEINE_DATEI);
 }
 
 // Opens `pfad` with `art` (O_RDONLY, O_RDWR, ...) without waiting on a FIFO
-// or a device, and only if it is a regular file; -1 with `fehler` set
+// or a device, and only if it is a regular file; -1 with `warum` set
 // otherwise (errno ENOENT where there is none).
-int open_regular(const std::string& pfad, int art, std::string& fehler)
+int open_regular(const std::string& pfad, int art, std::string& warum)
 {
     int fd = open(pfad.c_str(), art | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int code = errno;
         struct stat st;
         if (code == ENOENT && lstat(pfad.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            fehler = heft_grund(HeftGrund::VERWEIS);
+            warum = datei_grund(DateiGrund::VERWEIS);
             code = ELOOP; // not "none there": nothing may be made in its place
         } else if (code == ENXIO || code == EWOULDBLOCK) {
-            fehler = heft_grund(HeftGrund::KEINE_DATEI); // a FIFO without a reader
+            warum = datei_grund(DateiGrund::KEINE_DATEI); // a FIFO without a reader
         } else {
-            fehler = grund(code);
+            warum = reason_of(code);
         }
         errno = code;
         return -1;
     }
-    std::string warum = not_regular(fd);
-    if (!warum.empty()) {
-        fehler = warum;
+    std::string grund = not_regular(fd);
+    if (!grund.empty()) {
+        warum = grund;
         close(fd);
         errno = EINVAL;
         return -1;
@@ -170,6 +170,30 @@ std::string real_path(const std::string& pfad)
     std::string p = echt;
     std::free(echt);
     return p;
+}
+
+// Where a write to `pfad` lands, whether it is there yet or not: its
+// symbolic links followed, its folder's real path and its name.
+std::string landing_path(std::string pfad)
+{
+    for (int n = 0; n < 40; ++n) {
+        char ziel[PATH_MAX];
+        ssize_t len = readlink(pfad.c_str(), ziel, sizeof ziel - 1);
+        if (len <= 0)
+            break;
+        std::string link(ziel, static_cast<std::size_t>(len));
+        std::size_t slash = pfad.rfind('/');
+        pfad = link[0] == '/' || slash == std::string::npos ? link : pfad.substr(0, slash + 1) + link;
+    }
+    std::size_t slash = pfad.rfind('/');
+    std::string ordner = slash == std::string::npos ? "." : slash == 0 ? "/" : pfad.substr(0, slash);
+    std::string name = slash == std::string::npos ? pfad : pfad.substr(slash + 1);
+    char* echt = realpath(ordner.c_str(), nullptr);
+    if (!echt)
+        return pfad;
+    std::string p = echt;
+    std::free(echt);
+    return (p == "/" ? "" : p) + "/" + name;
 }
 
 // Syncs the folder of `pfad`, so that a rename in it reaches the disk.
@@ -219,15 +243,15 @@ std::string new_file(const std::string& pfad, std::string_view daten)
 // Makes the record with its header where there is none. Another drill
 // making it at the same time is no fault: one of the two files is linked
 // into place.
-bool anlegen(const std::string& pfad, std::string& fehler)
+bool create(const std::string& pfad, std::string& warum)
 {
     if (!make_folders(pfad)) {
-        fehler = grund();
+        warum = reason_now();
         return false;
     }
     std::string neu = new_file(pfad, HEFT_KOPF);
     if (neu.empty()) {
-        fehler = grund();
+        warum = reason_now();
         return false;
     }
     bool gut = link(neu.c_str(), pfad.c_str()) == 0 || errno == EEXIST;
@@ -239,7 +263,7 @@ bool anlegen(const std::string& pfad, std::string& fehler)
             close(in_place);
     }
     if (!gut)
-        fehler = grund();
+        warum = reason_now();
     unlink(neu.c_str());
     return gut;
 }
@@ -253,21 +277,21 @@ bool still_the_same(int fd, const std::string& pfad)
 }
 
 // Opens the record with `art` and an exclusive lock, making it first where
-// there is none and `machen` asks for it; -1 with `fehler` set otherwise,
+// there is none and `machen` asks for it; -1 with `warum` set otherwise,
 // and errno ENOENT where there is none.
-int open_locked(const std::string& pfad, int art, bool machen, std::string& fehler)
+int open_locked(const std::string& pfad, int art, bool machen, std::string& warum)
 {
     for (int versuch = 0; versuch < 10; ++versuch) {
-        int fd = open_regular(pfad, art, fehler);
+        int fd = open_regular(pfad, art, warum);
         if (fd < 0 && errno == ENOENT && machen) {
-            if (!anlegen(pfad, fehler))
+            if (!create(pfad, warum))
                 return -1;
             continue;
         }
         if (fd < 0)
             return -1;
         if (!lock(fd, LOCK_EX)) {
-            fehler = grund();
+            warum = reason_now();
             close(fd);
             return -1;
         }
@@ -276,7 +300,7 @@ int open_locked(const std::string& pfad, int art, bool machen, std::string& fehl
         // A new record was put in place meanwhile: that one.
         close(fd);
     }
-    fehler = "die Datei wird immer wieder ersetzt";
+    warum = "die Datei wird immer wieder ersetzt";
     errno = EAGAIN;
     return -1;
 }
@@ -304,7 +328,7 @@ public:
     bool write(std::string_view daten) override { return kept(write_all(fd_, daten)); }
     bool sync() override { return kept(fsync(fd_) == 0); }
     bool cut(std::uint64_t bytes) override { return kept(ftruncate(fd_, static_cast<off_t>(bytes)) == 0); }
-    std::string reason() override { return grund(code_); }
+    std::string reason() override { return reason_of(code_); }
 
 private:
     // `ok`, keeping errno where it is not.
@@ -316,6 +340,70 @@ private:
     }
     int fd_;
     int code_ = 0;
+};
+
+// The record open for a rewrite: the old file locked while it lives, the
+// new one beside it (datei.h, heft_ersetzen()).
+class Replacing : public HeftErsatz {
+public:
+    explicit Replacing(std::string path) : path_(std::move(path)) {}
+    ~Replacing() override
+    {
+        if (new_fd_ >= 0)
+            close(new_fd_);
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool open(bool machen, bool& keins) override
+    {
+        fd_ = open_locked(path_, O_RDWR, machen, why_);
+        keins = fd_ < 0 && errno == ENOENT;
+        return fd_ >= 0 || keins;
+    }
+    bool read(const std::function<void(std::string_view)>& piece) override { return kept(read_in_pieces(fd_, piece)); }
+    bool begin_new() override
+    {
+        new_path_ = begin_new_file(path_, 0600, new_fd_);
+        return kept(!new_path_.empty());
+    }
+    bool write(std::string_view bytes) override { return kept(write_all(new_fd_, bytes)); }
+    // The old file's permissions, and its owner and group where we may
+    // give them (as root).
+    bool finish() override
+    {
+        struct stat old;
+        return kept(fstat(fd_, &old) == 0 && fchmod(new_fd_, old.st_mode & 07777) == 0
+                    && (geteuid() != 0 || fchown(new_fd_, old.st_uid, old.st_gid) == 0) && fsync(new_fd_) == 0);
+    }
+    // The rename itself reaches the disk with its folder.
+    bool replace() override
+    {
+        bool ok = close(new_fd_) == 0;
+        new_fd_ = -1;
+        if (!kept(ok && rename(new_path_.c_str(), path_.c_str()) == 0))
+            return false;
+        new_path_.clear();
+        sync_folder(path_);
+        return true;
+    }
+    void discard() override
+    {
+        if (!new_path_.empty())
+            unlink(new_path_.c_str());
+        new_path_.clear();
+    }
+    std::string reason() override { return why_; }
+
+private:
+    // `ok`, keeping the reason for errno where it is not.
+    bool kept(bool ok)
+    {
+        if (!ok)
+            why_ = reason_of(errno);
+        return ok;
+    }
+    std::string path_, new_path_, why_;
+    int fd_ = -1, new_fd_ = -1;
 };
 
 // The user's entry in the user database, or null. The portable program
@@ -363,98 +451,73 @@ std::string heft_datei_login()
 }
 
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
-                      std::string& fehler)
+                      std::string& warum)
 {
     da = false;
-    int fd = open_regular(pfad, O_RDONLY, fehler);
+    int fd = open_regular(pfad, O_RDONLY, warum);
     if (fd < 0)
         return errno == ENOENT;
     da = true;
     bool gut = read_in_pieces(fd, stueck);
     if (!gut)
-        fehler = grund();
+        warum = reason_now();
     close(fd);
     return gut;
 }
 
-std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& warum)
 {
-    int fd = open_locked(heft_datei_ort(), O_RDWR | O_APPEND, true, fehler);
+    int fd = open_locked(heft_datei_ort(), O_RDWR | O_APPEND, true, warum);
     return fd < 0 ? nullptr : std::make_unique<Appending>(fd);
 }
 
-bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
+std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 {
-    const std::string pfad = real_path(heft_datei_ort());
-    std::string warum;
-    int fd = open_locked(pfad, O_RDWR, neu.anlegen(), warum);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return true; // no record, nothing to do
-        fehler = warum;
-        return false;
-    }
-    struct stat alt;
-    int neu_fd = -1;
-    std::string datei;
-    if (fstat(fd, &alt) != 0 || (datei = begin_new_file(pfad, 0600, neu_fd)).empty()) {
-        fehler = grund();
-        close(fd);
-        return false;
-    }
-    // The old file, piece by piece, into the new one.
-    int code = 0;
-    bool gut = heft_umschreiben(
-        neu,
-        [&](const std::function<void(std::string_view)>& stueck) {
-            bool ok = read_in_pieces(fd, stueck);
-            if (!ok)
-                code = errno;
-            return ok;
-        },
-        [&](std::string& daten) {
-            if (code == 0 && !write_all(neu_fd, daten))
-                code = errno;
-            daten.clear();
-        },
-        warum);
-    // The new file as the old one was: its permissions, and its owner and
-    // group where we may give them (as root).
-    if (gut && code == 0
-        && (fchmod(neu_fd, alt.st_mode & 07777) != 0 || (geteuid() == 0 && fchown(neu_fd, alt.st_uid, alt.st_gid) != 0)
-            || fsync(neu_fd) != 0))
-        code = errno;
-    close(neu_fd);
-    if (gut && code == 0 && rename(datei.c_str(), pfad.c_str()) != 0)
-        code = errno;
-    if (!gut || code != 0) {
-        fehler = !gut && code == 0 ? warum : grund(code);
-        unlink(datei.c_str());
-        close(fd);
-        return false;
-    }
-    sync_folder(pfad); // the rename itself reaches the disk with its folder
-    close(fd);
-    return true;
+    return std::make_unique<Replacing>(real_path(heft_datei_ort()));
 }
 
-bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
+                     const std::string& nie, std::string& warum)
 {
-    const std::string ziel = real_path(pfad);
-    struct stat st;
-    if (stat(ziel.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        fehler = heft_grund(HeftGrund::ORDNER);
+    const std::string ziel = landing_path(pfad);
+    struct stat st, other;
+    bool da = stat(ziel.c_str(), &st) == 0;
+    if (da && S_ISDIR(st.st_mode)) {
+        warum = datei_grund(DateiGrund::ORDNER);
         return false;
+    }
+    // The file that is never written, also where another path reaches it
+    // (a link, a hard link), and also before it is made.
+    if (ziel == landing_path(nie)
+        || (da && stat(nie.c_str(), &other) == 0 && st.st_dev == other.st_dev && st.st_ino == other.st_ino)) {
+        warum = datei_grund(DateiGrund::HEFT);
+        return false;
+    }
+    if (da) {
+        // Only a file that begins as the new one does is replaced.
+        std::string grund;
+        int fd = open_regular(ziel, O_RDONLY, grund);
+        if (fd < 0) {
+            warum = grund;
+            return false;
+        }
+        std::string anfang(nur_ueber.size(), '\0');
+        ssize_t n = pread(fd, anfang.data(), anfang.size(), 0);
+        close(fd);
+        if (n != static_cast<ssize_t>(anfang.size()) || anfang != nur_ueber) {
+            warum = datei_grund(DateiGrund::ANDERE_DATEI);
+            return false;
+        }
     }
     std::string neu = new_file(ziel, daten);
     if (neu.empty()) {
-        fehler = grund();
+        warum = reason_now();
         return false;
     }
     if (rename(neu.c_str(), ziel.c_str()) != 0) {
         int code = errno;
         unlink(neu.c_str());
-        fehler = grund(code);
+        warum = reason_of(code);
         return false;
     }
     sync_folder(ziel);

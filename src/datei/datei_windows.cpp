@@ -47,7 +47,7 @@ std::wstring environment(const wchar_t* name)
     return n > 0 && n < 32768 ? std::wstring(wert, n) : L"";
 }
 
-std::wstring pfad()
+std::wstring path()
 {
     std::wstring eigene = environment(L"KOPFRECHNEN_HEFT");
     if (!eigene.empty())
@@ -71,19 +71,19 @@ std::string system_words(DWORD code)
 
 // The reason for error `code` in German where the drill tells it apart
 // (as on every platform), else in the system's words.
-std::string grund(DWORD code)
+std::string reason_of(DWORD code)
 {
     switch (code) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return heft_grund(HeftGrund::PLATZ);
+        return datei_grund(DateiGrund::PLATZ);
     case ERROR_ACCESS_DENIED:
-        return heft_grund(HeftGrund::RECHTE);
+        return datei_grund(DateiGrund::RECHTE);
     case ERROR_PATH_NOT_FOUND:
     case ERROR_FILE_NOT_FOUND:
-        return heft_grund(HeftGrund::FEHLT);
+        return datei_grund(DateiGrund::FEHLT);
     case ERROR_WRITE_PROTECT:
-        return heft_grund(HeftGrund::SCHREIBSCHUTZ);
+        return datei_grund(DateiGrund::SCHREIBSCHUTZ);
     default:
         return system_words(code);
     }
@@ -147,7 +147,34 @@ bool read_in_pieces(HANDLE h, const std::function<void(std::string_view)>& stuec
     }
 }
 
-const DWORD TEILEN = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+const DWORD SHARING = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Whether `a` and `b` are one file: the same file of the same volume where
+// both are there (a hard link too), else the same full path, in any case.
+bool same_file(const std::wstring& a, const std::wstring& b)
+{
+    auto info = [](const std::wstring& p, BY_HANDLE_FILE_INFORMATION& i) {
+        HANDLE h = CreateFileW(p.c_str(), FILE_READ_ATTRIBUTES, SHARING, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        bool ok = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &i);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        return ok;
+    };
+    BY_HANDLE_FILE_INFORMATION x, y;
+    if (info(a, x) && info(b, y))
+        return x.dwVolumeSerialNumber == y.dwVolumeSerialNumber && x.nFileIndexHigh == y.nFileIndexHigh
+               && x.nFileIndexLow == y.nFileIndexLow;
+    auto full = [](const std::wstring& p) {
+        wchar_t voll[32768];
+        DWORD n = GetFullPathNameW(p.c_str(), 32768, voll, nullptr);
+        std::wstring w = n > 0 && n < 32768 ? std::wstring(voll, n) : p;
+        for (wchar_t& ch : w)
+            ch = static_cast<wchar_t>(towlower(ch == L'/' ? L'\\' : ch));
+        return w;
+    };
+    return full(a) == full(b);
+}
 
 // Holds the mutex of the record at `p` while it lives: one drill at a
 // time appends to the record or replaces it.
@@ -196,11 +223,11 @@ std::wstring new_file(const std::wstring& p, std::string_view inhalt)
     if (neu.empty())
         return L"";
     bool gut = write_all(h, inhalt) && FlushFileBuffers(h);
-    DWORD fehler = GetLastError();
+    DWORD warum = GetLastError();
     CloseHandle(h);
     if (!gut) {
         DeleteFileW(neu.c_str());
-        SetLastError(fehler);
+        SetLastError(warum);
         return L"";
     }
     return neu;
@@ -208,43 +235,43 @@ std::wstring new_file(const std::wstring& p, std::string_view inhalt)
 
 // Makes the record with its header where there is none; another drill
 // making it at the same time is no fault.
-bool anlegen(const std::wstring& p, std::string& fehler)
+bool create(const std::wstring& p, std::string& warum)
 {
     if (!make_folders(p)) {
-        fehler = grund(GetLastError());
+        warum = reason_of(GetLastError());
         return false;
     }
     std::wstring neu = new_file(p, HEFT_KOPF);
     if (neu.empty()) {
-        fehler = grund(GetLastError());
+        warum = reason_of(GetLastError());
         return false;
     }
     bool gut = MoveFileExW(neu.c_str(), p.c_str(), MOVEFILE_WRITE_THROUGH) || GetLastError() == ERROR_ALREADY_EXISTS
                || GetLastError() == ERROR_FILE_EXISTS;
     if (!gut)
-        fehler = grund(GetLastError());
+        warum = reason_of(GetLastError());
     DeleteFileW(neu.c_str());
     return gut;
 }
 
 // Opens the record for appending, making it where there is none; or
-// INVALID_HANDLE_VALUE with `fehler` set.
-HANDLE open_appending(const std::wstring& p, std::string& fehler)
+// INVALID_HANDLE_VALUE with `warum` set.
+HANDLE open_appending(const std::wstring& p, std::string& warum)
 {
     for (int versuch = 0; versuch < 2; ++versuch) {
-        HANDLE h = CreateFileW(p.c_str(), GENERIC_READ | FILE_APPEND_DATA, TEILEN, nullptr, OPEN_EXISTING,
+        HANDLE h = CreateFileW(p.c_str(), GENERIC_READ | FILE_APPEND_DATA, SHARING, nullptr, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         DWORD code = GetLastError();
         if (h != INVALID_HANDLE_VALUE)
             return h;
         if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) {
-            fehler = grund(code);
+            warum = reason_of(code);
             return h;
         }
-        if (!anlegen(p, fehler))
+        if (!create(p, warum))
             return INVALID_HANDLE_VALUE;
     }
-    fehler = grund(ERROR_FILE_NOT_FOUND);
+    warum = reason_of(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
 }
 
@@ -257,9 +284,9 @@ public:
         if (h_ != INVALID_HANDLE_VALUE)
             CloseHandle(h_);
     }
-    bool open(std::string& fehler)
+    bool open(std::string& warum)
     {
-        h_ = open_appending(p_, fehler);
+        h_ = open_appending(p_, warum);
         return h_ != INVALID_HANDLE_VALUE;
     }
     bool read_at(std::uint64_t at, char* to, std::size_t n, std::size_t& got) override
@@ -281,7 +308,7 @@ public:
     // Through a handle that may cut (the one for appending may not).
     bool cut(std::uint64_t bytes) override
     {
-        HANDLE w = CreateFileW(p_.c_str(), GENERIC_WRITE, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE w = CreateFileW(p_.c_str(), GENERIC_WRITE, SHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (w == INVALID_HANDLE_VALUE)
             return kept(false);
         LARGE_INTEGER wo;
@@ -291,7 +318,7 @@ public:
         CloseHandle(w);
         return ok;
     }
-    std::string reason() override { return grund(code_); }
+    std::string reason() override { return reason_of(code_); }
 
 private:
     // `ok`, keeping the error where it is not.
@@ -307,11 +334,83 @@ private:
     DWORD code_ = ERROR_SUCCESS;
 };
 
+// The record open for a rewrite: the mutex held while it lives, the old
+// file read piece by piece into a new one beside it. Both are closed
+// before the new one is moved over the old (Windows refuses to replace an
+// open file); the mutex keeps every other drill out meanwhile.
+class Replacing : public HeftErsatz {
+public:
+    explicit Replacing(const std::wstring& p) : p_(p), lock_(p) {}
+    ~Replacing() override { close(); }
+    bool open(bool machen, bool& keins) override
+    {
+        for (int versuch = 0; versuch < 2; ++versuch) {
+            h_ = CreateFileW(p_.c_str(), GENERIC_READ, SHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h_ != INVALID_HANDLE_VALUE)
+                return true;
+            DWORD code = GetLastError();
+            if (code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND)
+                return kept(false);
+            keins = !machen;
+            if (keins)
+                return true; // no record, nothing to do
+            if (!create(p_, why_))
+                return false;
+        }
+        return kept(false);
+    }
+    bool read(const std::function<void(std::string_view)>& piece) override { return kept(read_in_pieces(h_, piece)); }
+    bool begin_new() override
+    {
+        new_ = begin_new_file(p_, w_);
+        return kept(!new_.empty());
+    }
+    bool write(std::string_view bytes) override { return kept(write_all(w_, bytes)); }
+    bool finish() override { return kept(FlushFileBuffers(w_) != 0); }
+    bool replace() override
+    {
+        close();
+        if (!kept(MoveFileExW(new_.c_str(), p_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0))
+            return false;
+        new_.clear();
+        return true;
+    }
+    void discard() override
+    {
+        close();
+        if (!new_.empty())
+            DeleteFileW(new_.c_str());
+        new_.clear();
+    }
+    std::string reason() override { return why_; }
+
+private:
+    // `ok`, keeping the reason for the last error where it is not.
+    bool kept(bool ok)
+    {
+        if (!ok)
+            why_ = reason_of(GetLastError());
+        return ok;
+    }
+    void close()
+    {
+        for (HANDLE* h : {&w_, &h_})
+            if (*h != INVALID_HANDLE_VALUE) {
+                CloseHandle(*h);
+                *h = INVALID_HANDLE_VALUE;
+            }
+    }
+    std::wstring p_, new_;
+    Lock lock_;
+    HANDLE h_ = INVALID_HANDLE_VALUE, w_ = INVALID_HANDLE_VALUE;
+    std::string why_;
+};
+
 } // namespace
 
 std::string heft_datei_ort()
 {
-    return narrow(pfad());
+    return narrow(path());
 }
 
 std::string heft_datei_login()
@@ -320,109 +419,72 @@ std::string heft_datei_login()
 }
 
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
-                      std::string& fehler)
+                      std::string& warum)
 {
     da = false;
-    HANDLE h = CreateFileW(wide(pfad).c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    HANDLE h = CreateFileW(wide(pfad).c_str(), GENERIC_READ, SHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
             return true;
-        fehler = grund(code);
+        warum = reason_of(code);
         return false;
     }
     da = true;
     if (GetFileType(h) != FILE_TYPE_DISK) {
-        fehler = heft_grund(HeftGrund::KEINE_DATEI);
+        warum = datei_grund(DateiGrund::KEINE_DATEI);
         CloseHandle(h);
         return false;
     }
     bool gut = read_in_pieces(h, stueck);
     if (!gut)
-        fehler = grund(GetLastError());
+        warum = reason_of(GetLastError());
     CloseHandle(h);
     return gut;
 }
 
-std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& fehler)
+std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string& warum)
 {
-    auto datei = std::make_unique<Appending>(pfad());
-    if (!datei->open(fehler))
+    auto datei = std::make_unique<Appending>(path());
+    if (!datei->open(warum))
         return nullptr;
     return datei;
 }
 
 
-bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
+std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 {
-    const std::wstring p = pfad();
-    Lock lock(p);
-    HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        if ((code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) && !neu.anlegen())
-            return true; // no record, nothing to do
-        if ((code != ERROR_FILE_NOT_FOUND && code != ERROR_PATH_NOT_FOUND) || !anlegen(p, fehler)) {
-            if (fehler.empty())
-                fehler = grund(code);
-            return false;
-        }
-        h = CreateFileW(p.c_str(), GENERIC_READ, TEILEN, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            fehler = grund(GetLastError());
-            return false;
-        }
-    }
-    // The old file, piece by piece, into a new one beside it: what `neu`
-    // makes is written whenever it has grown past a piece. Both are closed
-    // before the new one is moved over the old (Windows refuses to replace
-    // an open file); the mutex keeps every other drill out meanwhile.
-    HANDLE w;
-    std::wstring datei = begin_new_file(p, w);
-    if (datei.empty()) {
-        fehler = grund(GetLastError());
-        CloseHandle(h);
-        return false;
-    }
-    std::string warum;
-    DWORD code = ERROR_SUCCESS;
-    bool gut = heft_umschreiben(
-        neu,
-        [&](const std::function<void(std::string_view)>& stueck) {
-            bool ok = read_in_pieces(h, stueck);
-            if (!ok)
-                code = GetLastError();
-            return ok;
-        },
-        [&](std::string& daten) {
-            if (code == ERROR_SUCCESS && !write_all(w, daten))
-                code = GetLastError();
-            daten.clear();
-        },
-        warum);
-    if (gut && code == ERROR_SUCCESS && !FlushFileBuffers(w))
-        code = GetLastError();
-    CloseHandle(w);
-    CloseHandle(h);
-    if (gut && code == ERROR_SUCCESS
-        && !MoveFileExW(datei.c_str(), p.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        code = GetLastError();
-    if (!gut || code != ERROR_SUCCESS) {
-        fehler = !gut && code == ERROR_SUCCESS ? warum : grund(code);
-        DeleteFileW(datei.c_str());
-        return false;
-    }
-    return true;
+    return std::make_unique<Replacing>(path());
 }
 
-bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view nur_ueber,
+                     const std::string& nie, std::string& warum)
 {
     const std::wstring ziel = wide(pfad);
     DWORD art = GetFileAttributesW(ziel.c_str());
     if (art != INVALID_FILE_ATTRIBUTES && (art & FILE_ATTRIBUTE_DIRECTORY)) {
-        fehler = heft_grund(HeftGrund::ORDNER);
+        warum = datei_grund(DateiGrund::ORDNER);
         return false;
+    }
+    if (same_file(ziel, wide(nie))) {
+        warum = datei_grund(DateiGrund::HEFT);
+        return false;
+    }
+    if (art != INVALID_FILE_ATTRIBUTES) {
+        // Only a file that begins as the new one does is replaced.
+        HANDLE h = CreateFileW(ziel.c_str(), GENERIC_READ, SHARING, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::string anfang(nur_ueber.size(), '\0');
+        DWORD n = 0;
+        bool gleich = h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK
+                      && read_at_offset(h, 0, anfang.data(), static_cast<DWORD>(anfang.size()), n) && n == anfang.size()
+                      && anfang == nur_ueber;
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        if (!gleich) {
+            warum = datei_grund(DateiGrund::ANDERE_DATEI);
+            return false;
+        }
     }
     std::wstring neu = new_file(ziel, daten);
     DWORD code = GetLastError();
@@ -432,7 +494,7 @@ bool datei_schreiben(const std::string& pfad, std::string_view daten, std::strin
         neu.clear();
     }
     if (neu.empty()) {
-        fehler = grund(code);
+        warum = reason_of(code);
         return false;
     }
     return true;

@@ -293,15 +293,27 @@ TEST(WindowsTaskSets, PlaysASeriesUnderASetAndRefusesAWrongOne)
     std::ifstream in(errors);
     std::string first;
     std::getline(in, first);
-    EXPECT_EQ(first, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen, zum Beispiel a20\r");
+    EXPECT_EQ(first, "kopfrechnen: Aufgaben: \u201ea5\u201c: die Zahl nach a muss von 10 bis 100 gehen oder ein voller "
+                     "Hunderter bis 1000 sein, zum Beispiel a20 oder a1000\r");
     std::remove(errors.c_str());
     rmdir(dir);
 }
 
+// `path` as the Windows program names it under wine: on drive Z:.
+std::string windows_path(const std::string& path)
+{
+    std::string p = "Z:" + path;
+    for (char& ch : p)
+        if (ch == '/')
+            ch = '\\';
+    return p;
+}
+
 // The worksheet under wine: the Windows program writes the same PDF as
 // any other build for the same set, count and number (the draws are the
-// same everywhere), whole, over an older one; a folder of the name is
-// refused with status 1 and stays as it was.
+// same everywhere), whole, over an older one; a file that is no PDF, the
+// record and a folder of the name are refused with status 1 and stay as
+// they were.
 TEST(WindowsWorksheet, IsWrittenWholeAndTheSameAsEverywhere)
 {
     quiet_wine();
@@ -310,7 +322,7 @@ TEST(WindowsWorksheet, IsWrittenWholeAndTheSameAsEverywhere)
     const std::string pdf = std::string(dir) + "/blatt.pdf";
     {
         std::ofstream old(pdf, std::ios::binary);
-        old << "an older sheet";
+        old << "%PDF-1.4\nan older sheet";
     }
     std::vector<std::string> argv = program();
     // Wine maps the Unix root to the drive Z:.
@@ -343,6 +355,34 @@ TEST(WindowsWorksheet, IsWrittenWholeAndTheSameAsEverywhere)
     Terminal f(folder, options);
     ASSERT_TRUE(f.wait_exit(START_MS)) << f.dump();
     EXPECT_EQ(f.exit_status(), 1);
+
+    // A teacher's notes of the name, and the record itself, are never
+    // written over.
+    const std::string notes = std::string(dir) + "/notizen.txt";
+    {
+        std::ofstream out(notes, std::ios::binary);
+        out << "Elternabend am Dienstag";
+    }
+    const std::string heft = std::string(dir) + "/heft.csv";
+    {
+        std::ofstream out(heft, std::ios::binary);
+        out << "\xef\xbb\xbfZeit;Name;Serie;Plan;Taste;Nr;Aufgabe;Ergebnis;Antwort;richtig;Sekunden\r\n";
+    }
+    for (const std::string& ziel : {notes, heft}) {
+        std::vector<std::string> over = program();
+        over.insert(over.end(), {"-w", "Z:" + ziel});
+        Terminal::Options mit_heft = options;
+        mit_heft.env = {"KOPFRECHNEN_HEFT=" + windows_path(heft)};
+        Terminal o(over, mit_heft);
+        ASSERT_TRUE(o.wait_exit(START_MS)) << o.dump();
+        EXPECT_EQ(o.exit_status(), 1) << ziel;
+    }
+    std::ifstream notes_in(notes, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(notes_in), {}), "Elternabend am Dienstag");
+    std::ifstream heft_in(heft, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(heft_in), {}).substr(3, 4), "Zeit");
+    std::remove(notes.c_str());
+    std::remove(heft.c_str());
     std::remove(pdf.c_str());
     EXPECT_EQ(rmdir(dir), 0) << "nothing else was left in the folder";
 }
@@ -399,16 +439,6 @@ TEST(WindowsHeft, TheRecordIsInAppData)
     std::stringstream left;
     left << after.rdbuf();
     EXPECT_EQ(count(left.str(), ";Lea;"), 0u);
-}
-
-// `path` as the Windows program names it under wine: on drive Z:.
-std::string windows_path(const std::string& path)
-{
-    std::string p = "Z:" + path;
-    for (char& ch : p)
-        if (ch == '/')
-            ch = '\\';
-    return p;
 }
 
 // Plays one series of the key `taste` in the Windows program `t`, at its

@@ -6,12 +6,17 @@
 // reading or writing the others, whole or not at all, and puts rows into
 // blocks afterwards. The file is read in pieces, the header first, as
 // heft.h reads any file: the page puts each piece straight into a buffer
-// of the program's, never the whole. A rewrite is heft_umschreiben() as on
-// every platform: the new record's pieces go to the page as they are made,
-// which writes them beside the old record and puts them in its place at
-// the end in one step, holding the store's lock from the first read to
+// of the program's, never the whole. A rewrite goes through heft_ersetzen()
+// as on every platform: the new record's pieces go to the page as they are
+// made, which writes them beside the old record and puts them in its place
+// at the end in one step, holding the store's lock from the first read to
 // that step, so that no other tab's row comes between. Files to take in
 // (--import) are the ones the page was handed, by name, read in pieces.
+//
+// The page's calls (Module.page, made by programPage() in web/session.js,
+// where each is listed with what it does): recordPiece, recordAppend,
+// recordLock, recordWrite and recordReplace for the record, chosenFilePiece
+// for a file to take in, saveFile for a file the program made.
 #include "datei.h"
 #include "heft.h"
 
@@ -35,9 +40,9 @@ constexpr int STUECK = 1 << 20;
 // cannot be read (why in page_grund_kopieren()).
 EM_ASYNC_JS(int, page_heft_teil, (int von_vorn, char* buf, int cap), {
     await 0;
-    const n = await Module.page.heftTeil(von_vorn !== 0, HEAPU8.subarray(buf, buf + cap));
+    const n = await Module.page.recordPiece(von_vorn !== 0, HEAPU8.subarray(buf, buf + cap));
     if (typeof n === 'string') {
-        Module.heftGrund = n;
+        Module.pageReason = n;
         return -2;
     }
     return typeof n === 'number' ? n : -1;
@@ -49,10 +54,10 @@ EM_ASYNC_JS(int, page_heft_teil, (int von_vorn, char* buf, int cap), {
 EM_ASYNC_JS(int, page_datei_teil, (const char* name, int von_vorn, char* buf, int cap), {
     const datei = UTF8ToString(name);
     await 0;
-    const n = Module.page.dateiTeil
-        ? await Module.page.dateiTeil(datei, von_vorn !== 0, HEAPU8.subarray(buf, buf + cap)) : -3;
+    const n = Module.page.chosenFilePiece
+        ? await Module.page.chosenFilePiece(datei, von_vorn !== 0, HEAPU8.subarray(buf, buf + cap)) : -3;
     if (typeof n === 'string') {
-        Module.heftGrund = n;
+        Module.pageReason = n;
         return -2;
     }
     return n;
@@ -61,45 +66,45 @@ EM_ASYNC_JS(int, page_datei_teil, (const char* name, int von_vorn, char* buf, in
 // Hands the page a file the program made (a worksheet), by name: a copy
 // of its bytes. 0 where the page took it.
 EM_JS(int, page_datei_schreiben, (const char* name, const char* data, size_t len), {
-    if (!Module.page.schreiben)
+    if (!Module.page.saveFile)
         return 1;
-    return Module.page.schreiben(UTF8ToString(name), HEAPU8.slice(data, data + len)) ? 0 : 1;
+    return Module.page.saveFile(UTF8ToString(name), HEAPU8.slice(data, data + len)) ? 0 : 1;
 });
 
 // The row added; "" or, where the store refused it, why (in
 // page_grund_kopieren()).
 EM_ASYNC_JS(int, page_heft_anhaengen, (const char* text, size_t len), {
     const decoder = new TextDecoder('utf-8');
-    Module.heftGrund = await Module.page.heftAnhaengen(decoder.decode(HEAPU8.subarray(text, text + len)));
-    return lengthBytesUTF8(Module.heftGrund);
+    Module.pageReason = await Module.page.recordAppend(decoder.decode(HEAPU8.subarray(text, text + len)));
+    return lengthBytesUTF8(Module.pageReason);
 });
 
 // Takes the store's lock, for a rewrite, and begins its new record.
 EM_ASYNC_JS(void, page_heft_sperren, (), {
-    await Module.page.heftSperren();
+    await Module.page.recordLock();
 });
 
 // The next rows of the new record, which the page takes from the
 // program's memory before this returns.
 EM_ASYNC_JS(void, page_heft_schreiben, (const char* data, size_t len), {
     await 0;
-    await Module.page.heftSchreiben(HEAPU8.subarray(data, data + len));
+    await Module.page.recordWrite(HEAPU8.subarray(data, data + len));
 });
 
 // With `gut`, puts the rows written in place of all of the store's, else
 // drops them, and gives the store's lock back; "" or why not, as for
 // page_heft_anhaengen().
 EM_ASYNC_JS(int, page_heft_ersetzen, (int gut), {
-    Module.heftGrund = await Module.page.heftErsetzen(gut !== 0);
-    return lengthBytesUTF8(Module.heftGrund);
+    Module.pageReason = await Module.page.recordReplace(gut !== 0);
+    return lengthBytesUTF8(Module.pageReason);
 });
 
 EM_JS(int, page_grund_laenge, (), {
-    return lengthBytesUTF8(Module.heftGrund || "");
+    return lengthBytesUTF8(Module.pageReason || "");
 });
 
 EM_JS(void, page_grund_kopieren, (char* buf, int cap), {
-    stringToUTF8(Module.heftGrund || "", buf, cap);
+    stringToUTF8(Module.pageReason || "", buf, cap);
 });
 
 // The page's last reason.
@@ -142,25 +147,109 @@ private:
     std::string grund_;
 };
 
+// The store's pieces after the first, read into `puffer` (STUECK bytes),
+// each into `stueck`. False with the reason in `warum` where the store
+// cannot be read.
+bool store_weiter(std::string& puffer, const std::function<void(std::string_view)>& stueck, std::string& warum)
+{
+    puffer.resize(STUECK);
+    for (int n = page_heft_teil(0, puffer.data(), STUECK); n != -1; n = page_heft_teil(0, puffer.data(), STUECK)) {
+        if (n < 0) {
+            warum = grund();
+            return false;
+        }
+        stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
+    }
+    return true;
+}
+
+// The store's first piece into `puffer` (which holds just it then); `da`
+// says whether the store has any row. False with the reason in `warum`
+// where it cannot be read.
+bool store_anfang(std::string& puffer, bool& da, std::string& warum)
+{
+    puffer.assign(STUECK, '\0');
+    int n = page_heft_teil(1, puffer.data(), STUECK);
+    if (n == -2) {
+        warum = grund();
+        return false;
+    }
+    da = n >= 0;
+    puffer.resize(da ? static_cast<std::size_t>(n) : 0);
+    return true;
+}
+
 // Reads the store as a file, the header first where it has rows, into
 // `stueck`; `da` says whether it has any. False with the reason in
 // `warum` where it cannot be read.
 bool store_lesen(const std::function<void(std::string_view)>& stueck, bool& da, std::string& warum)
 {
-    std::string puffer(STUECK, '\0');
-    da = false;
-    for (int n = page_heft_teil(1, puffer.data(), STUECK); n != -1; n = page_heft_teil(0, puffer.data(), STUECK)) {
-        if (n < 0) {
-            warum = grund();
-            return false;
-        }
-        if (!da)
-            stueck(HEFT_KOPF);
-        da = true;
-        stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
-    }
-    return true;
+    std::string puffer;
+    if (!store_anfang(puffer, da, warum))
+        return false;
+    if (!da)
+        return true;
+    stueck(HEFT_KOPF);
+    stueck(puffer);
+    return store_weiter(puffer, stueck, warum);
 }
+
+// The store open for a rewrite: its lock held from the first read to the
+// last write, so that no other tab's row comes between. The new rows go to
+// the page as they come, which writes them beside the old ones and puts
+// them in place of all of the store's in one transaction; the header is
+// the file's alone.
+class Replacing : public HeftErsatz {
+public:
+    ~Replacing() override
+    {
+        if (locked_)
+            page_heft_ersetzen(0); // the rows written dropped, the lock given back
+    }
+    bool open(bool machen, bool& keins) override
+    {
+        page_heft_sperren();
+        locked_ = true;
+        // The first piece taken now (reading the files to add comes
+        // first), to know whether there is a record.
+        if (!store_anfang(erstes_, da_, why_))
+            return false;
+        keins = !da_ && !machen;
+        return true;
+    }
+    bool read(const std::function<void(std::string_view)>& piece) override
+    {
+        if (!da_)
+            return true;
+        piece(HEFT_KOPF);
+        piece(erstes_);
+        return store_weiter(erstes_, piece, why_);
+    }
+    bool begin_new() override { return true; }
+    bool write(std::string_view bytes) override
+    {
+        std::size_t weg = std::min(kopf_, bytes.size());
+        kopf_ -= weg;
+        if (bytes.size() > weg)
+            page_heft_schreiben(bytes.data() + weg, bytes.size() - weg);
+        return true;
+    }
+    bool finish() override { return true; }
+    bool replace() override
+    {
+        locked_ = false;
+        why_ = page_heft_ersetzen(1) > 0 ? grund() : "";
+        return why_.empty();
+    }
+    void discard() override {}
+    std::string reason() override { return why_; }
+
+private:
+    bool locked_ = false, da_ = false;
+    // The header's bytes still to leave out of what is written.
+    std::size_t kopf_ = std::strlen(HEFT_KOPF);
+    std::string erstes_, why_;
+};
 
 } // namespace
 
@@ -175,16 +264,16 @@ std::string heft_datei_login()
 }
 
 bool heft_datei_lesen(const std::string& pfad, const std::function<void(std::string_view)>& stueck, bool& da,
-                      std::string& fehler)
+                      std::string& warum)
 {
     if (pfad == heft_datei_ort())
-        return store_lesen(stueck, da, fehler);
+        return store_lesen(stueck, da, warum);
     std::string puffer(STUECK, '\0');
     int n = page_datei_teil(pfad.c_str(), 1, puffer.data(), STUECK);
     da = n != -3;
     for (; da && n != -1; n = page_datei_teil(pfad.c_str(), 0, puffer.data(), STUECK)) {
         if (n < 0) {
-            fehler = grund();
+            warum = grund();
             return false;
         }
         stueck(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
@@ -197,42 +286,18 @@ std::unique_ptr<HeftDatei> heft_datei_oeffnen(std::string&)
     return std::make_unique<Appending>();
 }
 
-bool heft_datei_ersetzen(HeftNeu& neu, std::string& fehler)
+std::unique_ptr<HeftErsatz> heft_datei_ersatz()
 {
-    page_heft_sperren();
-    bool da = false;
-    std::string warum_lesen, warum;
-    // The store keeps the rows; the header is the file's alone.
-    std::size_t kopf = std::strlen(HEFT_KOPF);
-    bool gut = heft_umschreiben(
-        neu, [&](const std::function<void(std::string_view)>& stueck) { return store_lesen(stueck, da, warum_lesen); },
-        [&](std::string& daten) {
-            std::size_t weg = std::min(kopf, daten.size());
-            kopf -= weg;
-            if (daten.size() > weg)
-                page_heft_schreiben(daten.data() + weg, daten.size() - weg);
-            daten.clear();
-        },
-        warum);
-    if (!gut || (!da && !neu.anlegen())) {
-        // Nothing changes: the rows written dropped, the lock given back
-        // (with no record and none to make, there was nothing to do).
-        page_heft_ersetzen(0);
-        if (!gut)
-            fehler = warum_lesen.empty() ? warum : warum_lesen;
-        return gut;
-    }
-    if (page_heft_ersetzen(1) > 0) {
-        fehler = grund();
-        return false;
-    }
-    return true;
+    return std::make_unique<Replacing>();
 }
 
-bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string& fehler)
+// The page takes the file as its own, by name; no file of the device is
+// written, and the record is no file there.
+bool datei_schreiben(const std::string& pfad, std::string_view daten, std::string_view, const std::string&,
+                     std::string& warum)
 {
     if (page_datei_schreiben(pfad.c_str(), daten.data(), daten.size()) != 0) {
-        fehler = "die Seite nimmt keine Datei an";
+        warum = "die Seite nimmt keine Datei an";
         return false;
     }
     return true;
