@@ -24,7 +24,7 @@
 // only asynchronously and as a whole new file (createWritable), with no
 // transaction, so an append could be cut short.
 //
-// A rewrite goes as the native program's does (heft_umschreiben): the new
+// A rewrite goes as the native program's does (heft_ersetzen): the new
 // record is written in blocks beside the old one, its keys after the old
 // ones and named in META (NEW), while the old record is read; one
 // transaction then removes the old records and the mark. A reload at any

@@ -5,7 +5,9 @@
 // shows and how long it stands still, the memory of the program and of the
 // page meanwhile), the Heft's overview opened first after a load and
 // again, a child's report, a mistakes series to its first task, the
-// download, forgetting a child; the longest task of the page's thread
+// download, forgetting a child, and the store's reading alone (the rows
+// handed over as to the program, with no program: what of a report is
+// not the program's own pass); the longest task of the page's thread
 // (a frame held) in each; Enter to the next task with the record and with
 // none; and as a low-end phone (the CPU 4 x slower) with a tablet's school
 // year (`--year FILE`, 200,000 rows). `--native PROGRAM` is the native
@@ -211,6 +213,23 @@ async function takeIn(d, file) {
   return { ...w, heap: w.heap - before, first: progress.length ? progress[0][0] : NaN, still };
 }
 
+// The rows read from the store as the program reads them, every piece
+// into a megabyte of memory, with no program: the ms.
+async function storeAlone(d) {
+  const url = await d.page.waitForFunction(() => performance.getEntriesByType('resource').map((e) => e.name)
+    .find((n) => /heft-store\.[0-9a-f]{10}\.js$/.test(n)), { timeout: 60000 });
+  return d.page.evaluate(async (module) => {
+    const { heftStore } = await import(module);
+    const into = new Uint8Array(1 << 20);
+    const reader = {};
+    const from = performance.now();
+    for (let n = await heftStore.recordPiece.call(reader, true, into); n > 0;) {
+      n = await heftStore.recordPiece.call(reader, false, into);
+    }
+    return performance.now() - from;
+  }, await url.jsonValue());
+}
+
 // Opens the Heft view until its text starts with `start`: the figures.
 async function openHeft(d, start) {
   await d.page.$eval('#heft-text', (e) => { e.textContent = ''; }).catch(() => {});
@@ -328,7 +347,7 @@ function medians(list) {
   return out;
 }
 
-const web = { import: [], overview: [], again: [], report: [], mistakes: [], download: [], forget: [] };
+const web = { import: [], overview: [], again: [], report: [], mistakes: [], download: [], forget: [], store: [] };
 let answers = null;
 for (let run = 0; run < RUNS; run++) {
   const d = await device();
@@ -340,6 +359,7 @@ for (let run = 0; run < RUNS; run++) {
   web.report.push(await childReport(d));
   web.download.push(await download(d));
   await closeHeft(d);
+  web.store.push({ ms: await storeAlone(d) });
   await choose(d, CHILD);
   await reload(d);
   web.mistakes.push(await mistakes(d));
@@ -402,6 +422,7 @@ console.log(line('a mistakes series to its first task', m.mistakes, native.mista
 console.log(line('"heft.csv herunterladen"', m.download, null));
 console.log(`    the page's heap + ${mb(m.download.heap)} at most, + ${mb(m.download.held)} after a collection`);
 console.log(line('forgetting a child', m.forget, native.forget));
+console.log(`  the rows read from the store alone, as to the program, no program: ${m.store.ms.toFixed(0)} ms`);
 console.log(`  Enter to the next task (median of 27): none ${none.toFixed(1)} ms, ${rows(RECORD).toLocaleString('en-US')} rows `
   + `${answers.toFixed(1)} ms, ratio ${(answers / none).toFixed(2)}`);
 console.log(`as a low-end phone (CPU 4 x slower), ${rows(YEAR).toLocaleString('en-US')} rows:`);
