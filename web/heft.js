@@ -177,7 +177,8 @@ let importing = null;
 // Takes the records `files` (name to File) in through the program, as
 // --import does, saying how far it is: the share of what the program
 // reads, each file three times (to check it, to know its rows, to add the
-// new ones) and the record once. Then what it said, and the view anew.
+// new ones) and the record once. Then what it said, as soon as it is done,
+// and the view anew.
 async function takeIn(files, said) {
   said.textContent = 'Wird übernommen …';
   const record = await api.record().catch(() => null);
@@ -203,13 +204,14 @@ async function takeIn(files, said) {
   });
   const { out, err } = await api.runProgram(['--import', ...files.keys()], files);
   api.importProgress(null);
+  // What the program said, as soon as it is done.
+  said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
+    .replace(/^kopfrechnen: /, '');
   if (!err.length) {
     // The children of the rows taken in are children of this device now,
     // to choose in "Wer übt?" without typing their names.
     api.addLearners([...await placeholderWithRows(), ...names]);
   }
-  said.textContent = (err.length ? err : out.filter((line) => !line.startsWith('Heft: '))).join('\n')
-    .replace(/^kopfrechnen: /, '');
   await showReport(firstView());
 }
 
