@@ -246,10 +246,10 @@ test('once the device has children, "Wer übt?" and the Heft\'s overview list th
   await fresh.page.click('#learner');
   await fresh.page.waitForSelector('#learners[open]');
   await fresh.page.type('#learner-new', 'Lea');
-  await fresh.page.click('#learner-add button[type="submit"]');
-  await fresh.page.waitForSelector('#learners:not([open])');
-  await fresh.countBells();
-  await fresh.waitMenu();
+  await fresh.anew(async () => {
+    await fresh.page.click('#learner-add button[type="submit"]');
+    await fresh.page.waitForSelector('#learners:not([open])');
+  });
   assert.deepEqual(await chooser(fresh), { names: ['Lea'], current: 'Lea' });
   await fresh.close();
 });

@@ -136,10 +136,10 @@ test('two children apart, a wrong name refused, a name removed after a question'
     'Name „Lea;“: Ein Name besteht aus Buchstaben, Ziffern, Leerzeichen, - und .; andere Zeichen gehen nicht');
   await page.$eval('#learner-new', (i) => { i.value = ''; });
   await page.type('#learner-new', 'Zoë');
-  await page.click('#learner-add button[type="submit"]');
-  await page.waitForSelector('#learners:not([open])');
-  await s.countBells();
-  await s.waitMenu();
+  await s.anew(async () => {
+    await page.click('#learner-add button[type="submit"]');
+    await page.waitForSelector('#learners:not([open])');
+  });
   assert.equal(await page.$eval('#learner-name', (e) => e.textContent), 'Zoë');
   await play(s, 'd');
   assert.match(await report(s), /^Heft von Zoë\n1 Serie, 10 Aufgaben, 10 richtig \(100 %\), 0 Fehler offen\n/);
@@ -149,9 +149,7 @@ test('two children apart, a wrong name refused, a name removed after a question'
   await page.waitForSelector('#learners[open]');
   const names = await page.$$eval('#learner-list .choose', (bs) => bs.map((b) => b.textContent));
   assert.deepEqual(names, ['Kind', 'Zoë']);
-  await page.click('#learner-list li:first-child .choose');
-  await s.countBells();
-  await s.waitMenu();
+  await s.anew(() => page.click('#learner-list li:first-child .choose'));
   assert.match(await report(s), /^Heft von Kind\n1 Serie, 10 Aufgaben, 8 richtig \(80 %\), \d Fehler offen\n/);
 
   // Zoë removed, after a question: her rows are gone, the others stay.

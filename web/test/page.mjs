@@ -286,6 +286,17 @@ export class Screen {
     });
   }
 
+  // Runs `action`, which starts the drill anew (a child chosen or added),
+  // and waits for the new session's terminal and its menu: the old one's
+  // menu may still stand when the action has returned.
+  async anew(action) {
+    await this.page.evaluate(() => { window.termBefore = window.term; });
+    await action();
+    await this.page.waitForFunction(() => window.term && window.term !== window.termBefore);
+    await this.countBells();
+    await this.waitMenu();
+  }
+
   // Types text at the keyboard, as xterm.js hands it on (Enter is "\r").
   async type(data) {
     await this.page.evaluate((d) => window.term.input(d, true), data);

@@ -160,10 +160,10 @@ async function addChild(s, name) {
   await s.page.click('#learner');
   await s.page.waitForSelector('#learners[open]');
   await s.page.type('#learner-new', name);
-  await s.page.click('#learner-add button[type="submit"]');
-  await s.page.waitForSelector('#learners:not([open])');
-  await s.countBells();
-  await s.waitMenu();
+  await s.anew(async () => {
+    await s.page.click('#learner-add button[type="submit"]');
+    await s.page.waitForSelector('#learners:not([open])');
+  });
 }
 
 test('for the child who practises: a sheet of her open mistakes, the latest first, and one of what is due for her', async () => {
