@@ -82,19 +82,27 @@ test('each task is said as its row shows it: a gap as "wie viel", a remainder as
   await s.waitText(9, 1, 'Plan: ');
   await toggle(s);
   await waitSaid(s, 'Ende: Taste e.');
-  await s.type('g');
+  // A series of the key a, whose every task has a gap, and one of d,
+  // whose every task asks a remainder.
   const kinds = new Set();
-  for (let k = 1; k <= 10; k++) {
-    await s.until(async () => (await s.cursor())[0] === k && /[_=]/.test(await s.row(k)), `task ${k} waiting`);
-    const row = await s.row(k);
-    const text = `${heard(row)}?`;
-    await waitSaid(s, text);
-    kinds.add(row.includes(' R ') ? 'Rest' : row.includes('_') ? 'gap' : 'result');
-    // Any answer: a verdict follows.
-    const at = (await said(s)).length;
-    await s.type(row.includes(' R ') ? '1R1\r' : '1\r');
-    await s.until(async () => utterances(await said(s, at)).some((u) => /^(sehr gut|falsch)\.$/.test(u.text)), `task ${k}'s verdict said`);
+  for (const key of ['a', 'd']) {
+    await s.type(key);
+    for (let k = 1; k <= 10; k++) {
+      await s.until(async () => (await s.cursor())[0] === k && /[_=]/.test(await s.row(k)), `task ${k} waiting`);
+      const row = await s.row(k);
+      const text = `${heard(row)}?`;
+      await waitSaid(s, text);
+      kinds.add(row.includes(' R ') ? 'Rest' : row.includes('_') ? 'gap' : 'result');
+      // Any answer: a verdict follows.
+      const at = (await said(s)).length;
+      await s.type(row.includes(' R ') ? '1R1\r' : '1\r');
+      await s.until(async () => utterances(await said(s, at)).some((u) => /^(sehr gut|falsch)\.$/.test(u.text)), `task ${k}'s verdict said`);
+    }
+    await s.waitText(14, 10, 'deine Bewertung');
+    await s.type(' ');
+    await s.waitMenu();
   }
+  assert.ok(kinds.has('gap'), `a gap among the tasks: ${[...kinds]}`);
   assert.ok(kinds.has('Rest'), `a remainder among the tasks: ${[...kinds]}`);
   await s.context.close();
 });
