@@ -110,15 +110,18 @@ document.getElementById('heft-download').addEventListener('click', async () => {
 });
 document.getElementById('heft-close').addEventListener('click', () => heftDialog.close());
 
+// The program's arguments for the report of the child `who`, or with null
+// the overview of every child.
+const reportArgs = (who) => (who === null ? ['--report', '--all'] : ['--learner', who, '--report']);
+
 // What the view shows, on paper: the overview with the class's grids, or
 // the child's report, as --report --pdf writes it (A4), offered to save,
 // print or share.
 const pdfMade = document.getElementById('heft-pdf-made');
 document.getElementById('heft-pdf').addEventListener('click', async () => {
   const who = shown.who;
-  const args = who === null ? ['--report', '--all'] : ['--learner', who, '--report'];
   pdfMade.textContent = 'Das PDF wird gemacht …';
-  const { err, made } = await api.runProgram([...args, '--pdf', 'heft.pdf']);
+  const { err, made } = await api.runProgram([...reportArgs(who), '--pdf', 'heft.pdf']);
   const pdf = made.get('heft.pdf');
   if (err.length || !pdf) {
     pdfMade.textContent = (err[0] || 'Das PDF ging nicht.').replace(/^kopfrechnen: /, '');
@@ -294,7 +297,7 @@ async function showReport(who) {
   const text = document.getElementById('heft-text');
   const columns = reportColumns();
   shown = { who, columns };
-  const args = who === null ? ['--report', '--all'] : ['--learner', who, '--report'];
+  const args = reportArgs(who);
   if (columns < WIDEST) {
     args.push('--width', String(columns));
   }

@@ -33,22 +33,17 @@ std::string wahl(std::string_view buchstabe, std::string_view name, const std::s
 // key breaks the name at.
 std::string menue()
 {
-    struct Taste {
-        char taste;
-        const char* name;
-        const char* silben;
-        int zeile;
-    };
-    const Taste eigene[] = {{TASTE_GEMISCHT, "gemischt", "ge-mischt", 5}, {TASTE_ENDE, "Ende", "En-de", 7}};
     std::vector<std::string> tasten;
+    auto taste = [&](char buchstabe, const char* name, const char* silben, int zeile) {
+        tasten.push_back("{\"taste\":" + seite_json(std::string(1, buchstabe)) + ",\"name\":" + seite_json(name)
+                         + ",\"silben\":" + seite_json(silben) + ",\"zeile\":" + std::to_string(zeile) + "}");
+    };
     for (short art = PLUS; art < RECHENART_ENDE; ++art) {
         const Rechenart& r = rechenart(art);
-        tasten.push_back("{\"taste\":" + seite_json(std::string(1, r.buchstabe)) + ",\"name\":" + seite_json(r.name)
-                         + ",\"silben\":" + seite_json(r.silben) + ",\"zeile\":" + std::to_string(r.menue_zeile) + "}");
+        taste(r.buchstabe, r.name, r.silben, r.menue_zeile);
     }
-    for (const Taste& t : eigene)
-        tasten.push_back("{\"taste\":" + seite_json(std::string(1, t.taste)) + ",\"name\":" + seite_json(t.name)
-                         + ",\"silben\":" + seite_json(t.silben) + ",\"zeile\":" + std::to_string(t.zeile) + "}");
+    taste(TASTE_GEMISCHT, "gemischt", "ge-mischt", 5);
+    taste(TASTE_ENDE, "Ende", "En-de", 7);
     return liste(tasten);
 }
 
